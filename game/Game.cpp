@@ -1,0 +1,193 @@
+// The move operation, the win test and the shuffles.
+#include "Game.h"
+
+#include "GameObserver.h"
+
+#include <cassert>
+#include <cstdlib>
+#include <stdexcept>
+#include <utility>
+
+namespace divavadi {
+
+namespace {
+
+constexpr int ShufflePicks = 51;
+
+// Row by row from the top left; 0 is the blank. The game starts here, unshuffled.
+constexpr Layout StartLayout = {14, 11, 3, 15, 5, 8, 13, 6, 9, 12, 2, 10, 0, 4, 7, 1};
+
+bool isAdjacent(int blank, int cell)
+{
+    const bool sameRow = rowOf(blank) == rowOf(cell) && std::abs(blank - cell) == 1;
+    const bool sameColumn = std::abs(rowOf(blank) - rowOf(cell)) == 1 && std::abs(blank - cell) == 4;
+    return sameRow || sameColumn;
+}
+
+}  // namespace
+
+Game::Game(Clock clock) : Game(fromLayout(StartLayout, std::move(clock))) {}
+
+Game Game::fromLayout(const Layout& tileAtCell, Clock clock)
+{
+    std::array<bool, PanelCount> seen{};
+    for (const int tile : tileAtCell) {
+        if (tile < 0 || tile > TileCount || seen[static_cast<std::size_t>(tile)]) {
+            throw std::invalid_argument("a layout holds each of 0..15 exactly once");
+        }
+        seen[static_cast<std::size_t>(tile)] = true;
+    }
+
+    Game game(nullptr, std::move(clock));
+    game.PlacedCount = 0;
+    for (int cell = 0; cell < CellCount; ++cell) {
+        const int tile = tileAtCell[static_cast<std::size_t>(cell)];
+        const int index = tile == 0 ? BlankIndex : tile - 1;
+        Panel& panel = game.panels_[static_cast<std::size_t>(index)];
+        panel.Tag = index == BlankIndex ? cell : homeCellOfTile(index) * 100 + cell;
+        panel.rect = cellRect(cell);
+        if (index != BlankIndex && homeCellOfTile(index) == cell) {
+            ++game.PlacedCount;
+        }
+    }
+    return game;
+}
+
+Game::Game(std::nullptr_t /*unused*/, Clock clock) : clock_(std::move(clock)) {}
+
+Layout Game::layout() const
+{
+    Layout tileAtCell{};
+    for (int index = 0; index < PanelCount; ++index) {
+        tileAtCell[static_cast<std::size_t>(cellOfPanel(index))] = index == BlankIndex ? 0 : index + 1;
+    }
+    return tileAtCell;
+}
+
+void Game::Panel101Click(int panelIndex)
+{
+    assert(panelIndex >= 0 && panelIndex < PanelCount);
+    // Every click counts, refused ones too: the win prompt reports clicks, not moves.
+    ++MoveCount;
+
+    const int tag = panel(panelIndex).Tag;
+    const int cell = cellOfTag(tag);
+    const int homePart = homePartOfTag(tag);
+    const int blank = blankCell();
+
+    if (!isAdjacent(blank, cell) && !Shuffling) {
+        if (observer_ != nullptr) {
+            observer_->beep();
+        }
+    } else if (panelIndex != BlankIndex) {
+        if (homePart == blank * 100) {
+            ++PlacedCount;
+        } else if (cell * 100 == homePart) {
+            --PlacedCount;
+        }
+        tradeWithBlank(panelIndex);
+    }
+
+    runWinTest();
+}
+
+void Game::tradeWithBlank(int panelIndex)
+{
+    Panel& tile = panels_[static_cast<std::size_t>(panelIndex)];
+    Panel& blank = panels_[BlankIndex];
+    const int tileCell = cellOfTag(tile.Tag);
+    tile.Tag = homePartOfTag(tile.Tag) + blank.Tag;
+    blank.Tag = tileCell;
+    std::swap(tile.rect, blank.rect);
+    if (observer_ != nullptr) {
+        observer_->panelsTraded(panelIndex, BlankIndex);
+    }
+}
+
+void Game::runWinTest()
+{
+    if (Shuffling || PlacedCount != TileCount) {
+        return;
+    }
+    if (observer_ != nullptr && observer_->askPlayAgain(MoveCount)) {
+        Button2Click();
+    }
+}
+
+void Game::N3Click() { shuffle(); }
+
+void Game::Button2Click()
+{
+    Shuffling = true;
+    random_.SeedFromClock(clock_());
+    shuffle();
+}
+
+void Game::shuffle()
+{
+    Shuffling = true;
+    for (int pick = 0; pick < ShufflePicks; ++pick) {
+        Panel101Click(static_cast<int>(random_.NextRandom(PanelCount)));
+    }
+    repairIfUnsolvable();
+    MoveCount = 0;
+    Shuffling = false;
+    if (observer_ != nullptr) {
+        observer_->shuffled();
+    }
+}
+
+// The picks ignore adjacency, so about half of them deal a position that sliding
+// cannot solve. Trading any two tiles flips the permutation's parity, which makes
+// it solvable; the two lowest free cells keep the repair predictable.
+void Game::repairIfUnsolvable()
+{
+    const Layout tiles = layout();
+    if (isSolvable(tiles)) {
+        return;
+    }
+    std::array<int, 2> traded{};
+    std::size_t found = 0;
+    for (int cell = 0; cell < CellCount && found < traded.size(); ++cell) {
+        const int tile = tiles[static_cast<std::size_t>(cell)];
+        if (tile != 0) {
+            traded[found++] = tile - 1;
+        }
+    }
+    tradeTiles(traded[0], traded[1]);
+}
+
+void Game::tradeTiles(int panelA, int panelB)
+{
+    assert(panelA != BlankIndex && panelB != BlankIndex && panelA != panelB);
+    const int cellA = cellOfPanel(panelA);
+    const int cellB = cellOfPanel(panelB);
+    setCell(panelA, cellB);
+    setCell(panelB, cellA);
+    if (observer_ != nullptr) {
+        observer_->panelsTraded(panelA, panelB);
+    }
+}
+
+// Puts a tile on `cell`, keeping PlacedCount by the same leave/enter rules as a move.
+void Game::setCell(int panelIndex, int cell)
+{
+    Panel& tile = panels_[static_cast<std::size_t>(panelIndex)];
+    const int homePart = homePartOfTag(tile.Tag);
+    const int from = cellOfTag(tile.Tag);
+    if (homePart == cell * 100) {
+        ++PlacedCount;
+    } else if (from * 100 == homePart) {
+        --PlacedCount;
+    }
+    tile.Tag = homePart + cell;
+    tile.rect = cellRect(cell);
+}
+
+std::string winPromptText(int moveCount)
+{
+    // The word stays "ходов" whatever the number.
+    return "Вы сделали " + std::to_string(moveCount) + " ходов. Хотите сыграть еще?";
+}
+
+}  // namespace divavadi

@@ -1,0 +1,77 @@
+// The fifteen puzzle: sixteen panels with their Tags and rectangles, the moves, counts and shuffles.
+#pragma once
+
+#include "Board.h"
+#include "RandomSource.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace divavadi {
+
+class GameObserver;
+
+struct Panel {
+    int Tag = 0;
+    Rect rect;
+};
+
+// tileAtCell[cell] is the tile number 1..15 on that cell, 0 for the blank.
+using Layout = std::array<int, CellCount>;
+
+class Game {
+public:
+    using Clock = std::function<std::uint32_t()>;
+
+    // The fixed start position; the clock gives milliseconds since midnight UTC.
+    explicit Game(Clock clock = utcMillisecondsOfDay);
+    // Any arrangement of the fifteen tiles and the blank, counts at zero.
+    static Game fromLayout(const Layout& tileAtCell, Clock clock = utcMillisecondsOfDay);
+
+    void setObserver(GameObserver* observer) { observer_ = observer; }
+
+    // A click on board panel `panelIndex` (0..15): counts, moves or beeps, then runs the win test.
+    void Panel101Click(int panelIndex);
+    // New game: the shuffle from the generator's current state.
+    void N3Click();
+    // Play again: reseed from the clock, then shuffle.
+    void Button2Click();
+
+    const Panel& panel(int panelIndex) const { return panels_.at(static_cast<std::size_t>(panelIndex)); }
+    int cellOfPanel(int panelIndex) const { return cellOfTag(panel(panelIndex).Tag); }
+    int blankCell() const { return panels_[BlankIndex].Tag; }
+    Layout layout() const;
+
+    int moveCount() const { return MoveCount; }
+    int placedCount() const { return PlacedCount; }
+    bool shuffling() const { return Shuffling; }
+    const RandomSource& random() const { return random_; }
+
+private:
+    Game(std::nullptr_t /*unused*/, Clock clock);
+    void shuffle();
+    void tradeWithBlank(int panelIndex);
+    void tradeTiles(int panelA, int panelB);
+    void setCell(int panelIndex, int cell);
+    void repairIfUnsolvable();
+    void runWinTest();
+
+    std::array<Panel, PanelCount> panels_{};
+    int MoveCount = 0;
+    int PlacedCount = 3;
+    bool Shuffling = false;
+    RandomSource random_;
+    Clock clock_;
+    GameObserver* observer_ = nullptr;
+};
+
+// The play-again question for a game won in `moveCount` clicks.
+std::string winPromptText(int moveCount);
+
+// Whether the tiles can be slid back to 1..15 with the blank last.
+bool isSolvable(const Layout& tileAtCell);
+
+}  // namespace divavadi
