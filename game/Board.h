@@ -31,8 +31,8 @@ constexpr int columnOf(int cell) { return cell % BoardSide; }
 // Where a panel standing on `cell` is drawn, in the main window's client area.
 constexpr Rect cellRect(int cell)
 {
-    return Rect{BoardOrigin + CellSize * columnOf(cell), BoardOrigin + CellSize * rowOf(cell),
-                CellSize, CellSize};
+    return Rect {
+        BoardOrigin + CellSize * columnOf(cell), BoardOrigin + CellSize * rowOf(cell), CellSize, CellSize};
 }
 
 // A panel's Tag: home cell * 100 + current cell for a tile, the current cell for the blank.

@@ -20,9 +20,9 @@ std::string formatBoard(const Layout& tileAtCell)
 
 std::optional<Layout> parseBoard(std::string_view text)
 {
-    Layout tileAtCell{};
-    std::array<bool, PanelCount> seen{};
-    std::istringstream words{std::string(text)};
+    Layout tileAtCell {};
+    std::array<bool, PanelCount> seen {};
+    std::istringstream words {std::string(text)};
     std::string word;
     int cell = 0;
     while (words >> word) {

@@ -26,11 +26,11 @@ bool isAdjacent(int blank, int cell)
 
 }  // namespace
 
-Game::Game(Clock clock) : Game(fromLayout(StartLayout, std::move(clock))) {}
+Game::Game(Clock clock) : Game(fromLayout(StartLayout, std::move(clock))) { }
 
 Game Game::fromLayout(const Layout& tileAtCell, Clock clock)
 {
-    std::array<bool, PanelCount> seen{};
+    std::array<bool, PanelCount> seen {};
     for (const int tile : tileAtCell) {
         if (tile < 0 || tile > TileCount || seen[static_cast<std::size_t>(tile)]) {
             throw std::invalid_argument("a layout holds each of 0..15 exactly once");
@@ -53,11 +53,11 @@ Game Game::fromLayout(const Layout& tileAtCell, Clock clock)
     return game;
 }
 
-Game::Game(std::nullptr_t /*unused*/, Clock clock) : clock_(std::move(clock)) {}
+Game::Game(std::nullptr_t /*unused*/, Clock clock) : clock_(std::move(clock)) { }
 
 Layout Game::layout() const
 {
-    Layout tileAtCell{};
+    Layout tileAtCell {};
     for (int index = 0; index < PanelCount; ++index) {
         tileAtCell[static_cast<std::size_t>(cellOfPanel(index))] = index == BlankIndex ? 0 : index + 1;
     }
@@ -146,7 +146,7 @@ void Game::repairIfUnsolvable()
     if (isSolvable(tiles)) {
         return;
     }
-    std::array<int, 2> traded{};
+    std::array<int, 2> traded {};
     std::size_t found = 0;
     for (int cell = 0; cell < CellCount && found < traded.size(); ++cell) {
         const int tile = tiles[static_cast<std::size_t>(cell)];

@@ -59,7 +59,7 @@ private:
     void repairIfUnsolvable();
     void runWinTest();
 
-    std::array<Panel, PanelCount> panels_{};
+    std::array<Panel, PanelCount> panels_ {};
     int MoveCount = 0;
     int PlacedCount = 3;
     bool Shuffling = false;

@@ -14,10 +14,7 @@ std::uint32_t RandomSource::NextRandom(std::uint32_t n)
     return static_cast<std::uint32_t>((static_cast<std::uint64_t>(GeneratorSeed) * n) >> 32U);
 }
 
-void RandomSource::SeedFromClock(std::uint32_t millisecondsOfDay)
-{
-    GeneratorSeed = millisecondsOfDay;
-}
+void RandomSource::SeedFromClock(std::uint32_t millisecondsOfDay) { GeneratorSeed = millisecondsOfDay; }
 
 std::uint32_t utcMillisecondsOfDay()
 {
