@@ -123,6 +123,8 @@ void TForm1::buildMainMenu()
     connect(N14, &QAction::triggered, this, &TForm1::N14Click);
     connect(N15, &QAction::triggered, this, &TForm1::N15Click);
     connect(N5, &QAction::triggered, this, &TForm1::N5Click);
+    connect(N7, &QAction::triggered, this, &TForm1::N7Click);
+    connect(N9, &QAction::triggered, this, &TForm1::N9Click);
 }
 
 void TForm1::buildPopupMenu()
@@ -139,6 +141,8 @@ void TForm1::buildPopupMenu()
     N12 = PopupMenu1->addSeparator();
     N12->setObjectName(QStringLiteral("N12"));
     N13 = item("N13", QStringLiteral("&Выход"));
+    connect(N10, &QAction::triggered, this, &TForm1::N7Click);
+    connect(N11, &QAction::triggered, this, &TForm1::N9Click);
     connect(N13, &QAction::triggered, this, &TForm1::N5Click);
 }
 
@@ -174,6 +178,26 @@ void TForm1::N14Click()
 void TForm1::N15Click() { setFormColor(buttonFace()); }
 
 void TForm1::N5Click() { exitNow_(); }
+
+void TForm1::N7Click()
+{
+    if (Form2_ == nullptr) {
+        return;
+    }
+    // The help window's show event starts its sequence before this window is locked.
+    Form2_->show();
+    setEnabled(false);
+}
+
+void TForm1::N9Click()
+{
+    if (obomne_ == nullptr) {
+        return;
+    }
+    obomne_->show();
+    obomne_->raise();
+    obomne_->activateWindow();
+}
 
 void TForm1::showEvent(QShowEvent* event)
 {

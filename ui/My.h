@@ -36,6 +36,9 @@ public:
     // Seams for tests: the refusal sound and the immediate end of the process.
     void setBeeper(std::function<void()> beeper) { beeper_ = std::move(beeper); }
     void setExitNow(std::function<void()> exitNow) { exitNow_ = std::move(exitNow); }
+    // The help-wait and About windows, made at start-up after this one.
+    void setHelpWindow(QWidget* Form2) { Form2_ = Form2; }
+    void setAboutWindow(QWidget* obomne) { obomne_ = obomne; }
 
     // The window's components under their design names, as the other windows and tests reach them.
     QMenuBar* MainMenu1 = nullptr;
@@ -63,6 +66,8 @@ public slots:
     void N14Click();
     void N15Click();
     void N5Click();
+    void N7Click();
+    void N9Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -85,6 +90,8 @@ private:
     std::array<BoardPanel*, PanelCount> panels_ {};
     QActionGroup* commands_ = nullptr;
     QColor confirmedColor_ {Qt::black};
+    QWidget* Form2_ = nullptr;
+    QWidget* obomne_ = nullptr;
     bool centred_ = false;
     std::function<void()> beeper_;
     std::function<void()> exitNow_;
