@@ -13,6 +13,9 @@
 
 #include <cstdio>
 
+// The picture's resource sits in a static library, where nothing registers it by itself.
+static void initAboutResource() { Q_INIT_RESOURCE(about); }
+
 namespace divavadi {
 
 namespace {
@@ -74,6 +77,7 @@ Tobomne::Tobomne(QByteArray picture, QWidget* parent)
 
 QByteArray Tobomne::embeddedPicture()
 {
+    initAboutResource();
     QFile file(QStringLiteral(":/divavadi/about.jpg"));
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
