@@ -1,13 +1,19 @@
 // Start-up: the application object, its three windows, and the event loop.
 #include "AboutMe.h"
 #include "My.h"
+#include "Startup.h"
 #include "progr.h"
 
 #include <QApplication>
 
+#include <memory>
+
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = divavadi::openApplication(argc, argv);
+    if (!app) {
+        return divavadi::NoDisplayExitCode;
+    }
     QApplication::setApplicationName(QStringLiteral("Divavadi"));
     QApplication::setApplicationVersion(QStringLiteral("1.2 beta"));
     QApplication::setDesktopFileName(QStringLiteral("org.divavadi.Divavadi"));

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Every way the real game ends on a private Xvfb: its exit code, and no process of it left behind.
+set -euo pipefail
+source "$(dirname "$0")/../e2e/lib.sh"
+binary=${1:?usage: exit_paths.sh PATH-TO-divavadi PATH-TO-send_wm_delete}
+send_wm_delete=${2:?usage: exit_paths.sh PATH-TO-divavadi PATH-TO-send_wm_delete}
+
+# wait_window TITLE-REGEX: prints the id of a visible window with that title, waiting up to 10 s.
+wait_window() {
+    local id=
+    for _ in $(seq 200); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+        [[ -n "$id" ]] && { echo "$id"; return 0; }
+        sleep 0.05
+    done
+    fail "no window titled $1 within 10 s"
+}
+
+# Everything the game starts inherits its environment, so a mark in it finds any process of
+# the game's that outlives it, wherever it was reparented; pgrep -P only sees direct children.
+processes_with_mark() {
+    local environ
+    for environ in /proc/[0-9]*/environ; do
+        if grep -qz "^DIVAVADI_RUN_MARK=$1\$" "$environ" 2>/dev/null; then
+            local pid=${environ#/proc/}
+            echo "${pid%/environ} $(tr '\0' ' ' <"/proc/${pid%/environ}/cmdline" 2>/dev/null)"
+        fi
+    done
+}
+
+open_about() {
+    # The context menu's second item; the About command has no shortcut.
+    xdotool mousemove --window "$WINDOW" 20 100 click 3
+    sleep 0.2
+    xdotool key Down Down Return
+    ABOUT=$(wait_window '^О Программе$')
+}
+
+alive_after() {
+    sleep "$1"
+    kill -0 "$GAME_PID" 2>/dev/null || fail "$case_name: the game ended, expected it to go on"
+}
+
+# Setups: bring the game into a state before the exit.
+setup_none() { :; }
+setup_about() { open_about; xdotool windowfocus --sync "$ABOUT"; }
+setup_colour() { xdotool key F3; wait_window '^Select Color$' >/dev/null; }
+setup_help() { xdotool key F1; HELP=$(wait_window '^Подождите\.\.\.$'); }
+setup_no_bus() { :; }
+
+# Actions: what ends the game (or, for the last three, what must not).
+act_alt_x() { xdotool key alt+x; }
+act_close() { "$send_wm_delete" "$WINDOW"; }
+act_term() { kill -TERM "$GAME_PID"; }
+act_hup() { kill -HUP "$GAME_PID"; }
+act_int_ignored() {
+    # An asynchronous command of a shell without job control starts with SIGINT ignored, as
+    # under nohup; the game keeps it so and goes on.
+    kill -INT "$GAME_PID"
+    alive_after 0.5
+    act_alt_x
+}
+act_close_about() {
+    "$send_wm_delete" "$ABOUT"
+    alive_after 0.5
+    xdotool windowfocus --sync "$WINDOW"
+    act_alt_x
+}
+act_close_help() {
+    # The help window has no close button, but a window manager may still close it: the
+    # sequence must run on, show its box and unlock the main window.
+    "$send_wm_delete" "$HELP"
+    local box
+    box=$(wait_window '^Information$')
+    xdotool windowfocus --sync "$box"
+    xdotool key Return
+    sleep 0.3
+    xdotool windowfocus --sync "$WINDOW"
+    act_alt_x
+}
+act_display_lost() { kill "$XVFB_PID"; XVFB_PID=; }
+
+checked=0
+# run_case NAME SETUP ACTION EXPECTED: EXPECTED is an exit code, or "error" for any code from
+# 1 to 127 (an ordinary failure exit, not death by a signal).
+run_case() {
+    case_name=$1
+    local mark="$1-$$-$RANDOM"
+    [[ "$2" == no_bus ]] && unset DBUS_SESSION_BUS_ADDRESS
+    DIVAVADI_RUN_MARK=$mark start_game "$binary"
+    export DBUS_SESSION_BUS_ADDRESS=disabled:
+    xdotool windowfocus --sync "$WINDOW"
+    "setup_$2"
+    local children
+    children=$(pgrep -P "$GAME_PID" || true)
+    [[ -z "$children" ]] || fail "$1: the game has child processes: $children"
+    "act_$3"
+    wait_for_exit 10
+    if [[ "$4" == error ]]; then
+        (( EXIT_CODE >= 1 && EXIT_CODE <= 127 )) || fail "$1: exit code $EXIT_CODE, expected 1..127"
+    else
+        [[ "$EXIT_CODE" -eq "$4" ]] || fail "$1: exit code $EXIT_CODE, expected $4: $(cat "$WORK_DIR/game.log")"
+    fi
+    local left
+    left=$(processes_with_mark "$mark")
+    [[ -z "$left" ]] || fail "$1: processes left behind: $left"
+    printf '%-28s exit %3d, nothing left running\n' "$1" "$EXIT_CODE"
+    checked=$((checked + 1))
+}
+
+start_xvfb
+#        name                         setup    action          expected
+run_case alt-x                        none     alt_x           0
+run_case alt-x-about-active           about    alt_x           0
+run_case close-button                 none     close           0
+run_case close-button-about-open      about    close           0
+run_case close-button-no-session-bus  no_bus   close           0
+run_case about-closed-game-goes-on    about    close_about     0
+run_case help-closed-sequence-ends    help     close_help      0
+run_case sigterm                      none     term            143
+run_case sigterm-colour-dialog-open   colour   term            143
+run_case sighup-help-running          help     hup             129
+run_case sigint-ignored-at-start      none     int_ignored     0
+# Last: it takes the X server down.
+run_case display-lost                 none     display_lost    error
+echo "exit paths: all $checked cases as expected"
