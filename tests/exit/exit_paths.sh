@@ -80,22 +80,46 @@ act_close_help() {
 }
 act_display_lost() { kill "$XVFB_PID"; XVFB_PID=; }
 
+# The game runs under reap.pl, which keeps "exit(143)" and "killed by SIGTERM" apart; start_game
+# takes a bare path, hence the wrapper.
+make_reaper() {
+    printf '#!/bin/sh\nexec perl %q %q %q %q\n' "$(dirname "$0")/reap.pl" "$WORK_DIR/game.pid" \
+        "$WORK_DIR/game.status" "$binary" >"$WORK_DIR/reaped-game"
+    chmod +x "$WORK_DIR/reaped-game"
+}
+
+# Sets EXIT_CODE and EXIT_SIGNAL once the game has ended, failing after SECONDS.
+wait_for_game() {
+    for _ in $(seq $(($1 * 20))); do
+        [[ -s "$WORK_DIR/game.status" ]] && break
+        sleep 0.05
+    done
+    [[ -s "$WORK_DIR/game.status" ]] || fail "$case_name: the game was still running after $1 s"
+    wait "$REAPER_PID" || true
+    read -r EXIT_CODE EXIT_SIGNAL <"$WORK_DIR/game.status"
+    GAME_PID=
+}
+
 checked=0
 # run_case NAME SETUP ACTION EXPECTED: EXPECTED is an exit code, or "error" for any code from
-# 1 to 127 (an ordinary failure exit, not death by a signal).
+# 1 to 127; in every case the game must have exited, not died of a signal.
 run_case() {
     case_name=$1
     local mark="$1-$$-$RANDOM"
+    rm -f "$WORK_DIR/game.pid" "$WORK_DIR/game.status"
     [[ "$2" == no_bus ]] && unset DBUS_SESSION_BUS_ADDRESS
-    DIVAVADI_RUN_MARK=$mark start_game "$binary"
+    DIVAVADI_RUN_MARK=$mark start_game "$WORK_DIR/reaped-game"
     export DBUS_SESSION_BUS_ADDRESS=disabled:
+    REAPER_PID=$GAME_PID
+    GAME_PID=$(cat "$WORK_DIR/game.pid")
     xdotool windowfocus --sync "$WINDOW"
     "setup_$2"
     local children
     children=$(pgrep -P "$GAME_PID" || true)
     [[ -z "$children" ]] || fail "$1: the game has child processes: $children"
     "act_$3"
-    wait_for_exit 10
+    wait_for_game 10
+    [[ "$EXIT_SIGNAL" -eq 0 ]] || fail "$1: the game died of signal $EXIT_SIGNAL: $(cat "$WORK_DIR/game.log")"
     if [[ "$4" == error ]]; then
         (( EXIT_CODE >= 1 && EXIT_CODE <= 127 )) || fail "$1: exit code $EXIT_CODE, expected 1..127"
     else
@@ -104,10 +128,11 @@ run_case() {
     local left
     left=$(processes_with_mark "$mark")
     [[ -z "$left" ]] || fail "$1: processes left behind: $left"
-    printf '%-28s exit %3d, nothing left running\n' "$1" "$EXIT_CODE"
+    printf '%-28s exit %3d, no signal, nothing left running\n' "$1" "$EXIT_CODE"
     checked=$((checked + 1))
 }
 
+make_reaper
 start_xvfb
 #        name                         setup    action          expected
 run_case alt-x                        none     alt_x           0
@@ -115,6 +140,7 @@ run_case alt-x-about-active           about    alt_x           0
 run_case close-button                 none     close           0
 run_case close-button-about-open      about    close           0
 run_case close-button-no-session-bus  no_bus   close           0
+run_case close-button-help-running    help     close           0
 run_case about-closed-game-goes-on    about    close_about     0
 run_case help-closed-sequence-ends    help     close_help      0
 run_case sigterm                      none     term            143

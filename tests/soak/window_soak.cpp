@@ -26,7 +26,7 @@ using namespace divavadi;
 
 namespace {
 
-constexpr int DefaultEvents = 20000;
+constexpr int DefaultEvents = 50000;
 constexpr int HelpStartInterval = 200;
 constexpr int HelpFastInterval = 140;
 constexpr int HelpSpeedUpAt = 60;
@@ -318,7 +318,12 @@ private:
         handlePopups(false);
     }
 
-    QPoint anywhereInMainWindow() { return {below(form_.width()), below(form_.height())}; }
+    QPoint anywhereInMainWindow()
+    {
+        // Qt Test reads (0, 0) as "the window's centre", so the corner pixel is left out.
+        const QPoint point(below(form_.width()), below(form_.height()));
+        return point.isNull() ? QPoint(1, 0) : point;
+    }
 
     // A point inside the cell the solver clicks next; the solution is worked out again whenever
     // the board is not where the last one left it.
