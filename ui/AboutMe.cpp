@@ -10,8 +10,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
-
-#include <cstdio>
+#include <QtGlobal>
 
 // The picture's resource sits in a static library, where nothing registers it by itself.
 static void initAboutResource() { Q_INIT_RESOURCE(about); }
@@ -24,7 +23,7 @@ const QColor Red(255, 0, 0);
 const QColor Green(0, 128, 0);
 
 QLabel* addLabel(QWidget* parent, const char* name, const QString& text, int left, int top, const QFont& font,
-                 const QColor& colour = QColor())
+    const QColor& colour = QColor())
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
@@ -42,8 +41,8 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, int lef
 }  // namespace
 
 Tobomne::Tobomne(QByteArray picture, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , picture_(std::move(picture))
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      picture_(std::move(picture))
 {
     setObjectName(QStringLiteral("obomne"));
     setWindowTitle(QStringLiteral("О Программе"));
@@ -52,8 +51,8 @@ Tobomne::Tobomne(QByteArray picture, QWidget* parent)
     setFixedSize(320, 340);
     move(202, 130);
 
-    Label1 = addLabel(this, "Label1", QString::fromUtf8(DIVAVADI_ABOUT_INSTITUTION), 8, 0, designFont(13, true),
-                      Red);
+    Label1 = addLabel(
+        this, "Label1", QString::fromUtf8(DIVAVADI_ABOUT_INSTITUTION), 8, 0, designFont(13, true), Red);
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(16, 32, 217, 153);
@@ -63,8 +62,8 @@ Tobomne::Tobomne(QByteArray picture, QWidget* parent)
     Label5 = addLabel(this, "Label5", QStringLiteral("Написал"), 120, 192, designFont(16, true), Green);
     Label4 = addLabel(this, "Label4", QString::fromUtf8(DIVAVADI_ABOUT_STUDIES), 48, 216, designFont(11));
     Label2 = addLabel(this, "Label2", QString::fromUtf8(DIVAVADI_ABOUT_AUTHOR), 80, 232, designFont(13));
-    Label3 = addLabel(this, "Label3", QStringLiteral("E-mail: ") + QString::fromUtf8(DIVAVADI_ABOUT_EMAIL), 96,
-                      256, designFont(12, true), Green);
+    Label3 = addLabel(this, "Label3", QStringLiteral("E-mail: ") + QString::fromUtf8(DIVAVADI_ABOUT_EMAIL),
+        96, 256, designFont(12, true), Green);
     // The hand is only the address's look: clicking it does nothing.
     Label3->setCursor(Qt::PointingHandCursor);
 
@@ -101,7 +100,7 @@ void Tobomne::loadPicture()
 {
     const JpegResult decoded = decodeJpeg(picture_);
     if (!decoded.ok()) {
-        std::fprintf(stderr, "divavadi: the About picture is not shown: %s\n", qUtf8Printable(decoded.error));
+        qWarning("divavadi: the About picture is not shown: %s", qUtf8Printable(decoded.error));
         return;
     }
     Image1->setPixmap(QPixmap::fromImage(decoded.image));

@@ -23,8 +23,9 @@ constexpr int Full = 100;
 
 TForm2::TForm2(QWidget* mainWindow)
     : QWidget(nullptr,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)  // no buttons, no system menu
-    , mainWindow_(mainWindow)
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)  // no buttons, no system menu
+      ,
+      mainWindow_(mainWindow)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Подождите..."));
@@ -79,8 +80,8 @@ void TForm2::Timer1Timer()
         Timer1->setInterval(StartInterval);
         hide();
         QMessageBox box(QMessageBox::Information, QStringLiteral("Information"),
-                        QStringLiteral("А зачем,собственно, здесь справка? И так все понятно! :)"),
-                        QMessageBox::NoButton, this);
+            QStringLiteral("А зачем,собственно, здесь справка? И так все понятно! :)"), QMessageBox::NoButton,
+            this);
         box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.exec();
         // Only now, with the joke answered, may the player go on.

@@ -1,6 +1,7 @@
 // The main window on the offscreen platform: panels, mouse, menus, colours and the win prompt.
 #include "BoardPanel.h"
 #include "BoardText.h"
+#include "ModalAnswer.h"
 #include "My.h"
 
 #include <QAction>
@@ -25,21 +26,6 @@ Game gameAt(const char* board)
     const auto layout = parseBoard(board);
     Q_ASSERT(layout);
     return Game::fromLayout(*layout, [] { return 0U; });
-}
-
-// Runs `answer` on the modal widget that the next call opens, once it is up.
-void whenModal(std::function<void(QWidget*)> answer)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer = std::move(answer)] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
-    });
-    timer->start();
 }
 
 struct Prompt {
