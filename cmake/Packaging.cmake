@@ -19,6 +19,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "The game's windows are in Russian.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 
+# Debian ships programs without their symbols (they go to a separate debug package, if any).
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Divavadi developers <noreply@divavadi.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

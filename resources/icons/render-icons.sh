@@ -9,11 +9,10 @@ app_id=org.divavadi.Divavadi
 need() {  # need COMMAND DEBIAN-PACKAGE
     command -v "$1" >/dev/null 2>&1 && return
     echo "render-icons: $1 is missing, installing $2" >&2
-    if [ "$(id -u)" -eq 0 ]; then
-        apt-get install -y "$2" >/dev/null
-    else
-        sudo apt-get install -y "$2" >/dev/null
-    fi
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    # A fresh machine may have no package lists yet.
+    $sudo apt-get install -y "$2" >/dev/null || { $sudo apt-get update && $sudo apt-get install -y "$2" >/dev/null; }
 }
 need rsvg-convert librsvg2-bin
 need convert imagemagick
