@@ -1,0 +1,61 @@
+# Shared by the end-to-end scripts: a private Xvfb, the game started on it, its window found.
+# Sourced; sets DISPLAY, GAME_PID and WINDOW. Cleans up on exit.
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cleanup() {
+    [[ -n "${GAME_PID:-}" ]] && kill "$GAME_PID" 2>/dev/null
+    [[ -n "${XVFB_PID:-}" ]] && kill "$XVFB_PID" 2>/dev/null
+    [[ -n "${WORK_DIR:-}" ]] && rm -rf "$WORK_DIR"
+    return 0
+}
+trap cleanup EXIT
+
+WORK_DIR=$(mktemp -d)
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+export XDG_RUNTIME_DIR="$WORK_DIR"
+unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
+
+# -displayfd picks a free display; -noreset keeps the server up between clients.
+start_xvfb() {
+    exec 3>"$WORK_DIR/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp >"$WORK_DIR/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        [[ -s "$WORK_DIR/display" ]] && break
+        sleep 0.05
+    done
+    exec 3>&-
+    [[ -s "$WORK_DIR/display" ]] || fail "Xvfb did not start: $(cat "$WORK_DIR/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$WORK_DIR/display")"
+}
+
+# start_game BINARY: starts it and waits (up to 10 s) for its main window.
+start_game() {
+    "$1" >"$WORK_DIR/game.log" 2>&1 &
+    GAME_PID=$!
+    WINDOW=
+    for _ in $(seq 200); do
+        WINDOW=$(xdotool search --onlyvisible --name '^Така собі Іграшка\.\.\.$' 2>/dev/null | head -n1 || true)
+        [[ -n "$WINDOW" ]] && break
+        kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited at start: $(cat "$WORK_DIR/game.log")"
+        sleep 0.05
+    done
+    [[ -n "$WINDOW" ]] || fail "the main window did not map within 10 s"
+}
+
+# The window's pixels, as a checksum.
+window_image() { xwd -silent -id "$WINDOW" | md5sum | cut -d' ' -f1; }
+
+# wait_for_exit SECONDS: sets EXIT_CODE, fails when the process outlives the limit.
+wait_for_exit() {
+    local steps=$(( $1 * 20 ))
+    for _ in $(seq "$steps"); do
+        kill -0 "$GAME_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$GAME_PID" 2>/dev/null && fail "the game was still running after $1 s"
+    EXIT_CODE=0
+    wait "$GAME_PID" || EXIT_CODE=$?
+    GAME_PID=
+}

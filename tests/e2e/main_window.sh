@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The real binary on Xvfb: its window maps, a click and F2 change the board, Alt+X ends it with 0.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+binary=${1:?usage: main_window.sh PATH-TO-divavadi}
+
+start_xvfb
+start_game "$binary"
+
+xprop -id "$WINDOW" WM_CLASS | grep -q '"Divavadi"' || fail "WM_CLASS does not name Divavadi"
+xprop -id "$WINDOW" _NET_WM_ICON_NAME | grep -q '"Divavadi"' || fail "the icon name is not Divavadi"
+eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+[[ "$WIDTH" -eq 264 ]] || fail "window width $WIDTH, expected 264"
+menu_height=$(( HEIGHT - 269 ))
+(( menu_height > 0 )) || fail "no room for the menu bar: height $HEIGHT"
+
+xdotool windowfocus --sync "$WINDOW"
+start=$(window_image)
+
+# Tile 4 stands right of the blank at the start (cell 13: client x 96..135, y 176..215).
+xdotool mousemove --window "$WINDOW" 116 $(( menu_height + 196 )) click 1
+sleep 0.3
+moved=$(window_image)
+[[ "$moved" != "$start" ]] || fail "a click on tile 4 did not change the board"
+
+xdotool key F2
+sleep 0.3
+shuffled=$(window_image)
+[[ "$shuffled" != "$moved" ]] || fail "F2 did not change the board"
+
+xdotool key alt+x
+wait_for_exit 5
+[[ "$EXIT_CODE" -eq 0 ]] || fail "Alt+X ended the game with exit code $EXIT_CODE"
+echo "main window: mapped, click moved, F2 shuffled, Alt+X exit 0"

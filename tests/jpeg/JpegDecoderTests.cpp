@@ -1,0 +1,323 @@
+// Tests of the JPEG decoder: the shipped About picture, small fixtures and broken or hostile files.
+#include "JpegDecoder.h"
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QtTest>
+
+#include <cstdio>  // jpeglib.h uses FILE without including it
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include <jpeglib.h>
+
+using divavadi::decodeJpeg;
+using divavadi::JpegResult;
+
+namespace {
+
+const char* const AboutPicture = ":/divavadi/about.jpg";
+
+QByteArray readResource(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qFatal("cannot open %s", qPrintable(path));
+    }
+    return file.readAll();
+}
+
+// Offset of the segment that starts with `marker` (0xFFxx) among the segments before the scan data.
+int segmentOffset(const QByteArray& jpeg, unsigned char marker)
+{
+    int at = 2;  // after the start-of-image marker
+    while (at + 4 <= jpeg.size() && static_cast<unsigned char>(jpeg[at]) == 0xFF) {
+        if (static_cast<unsigned char>(jpeg[at + 1]) == marker) {
+            return at;
+        }
+        const int length
+            = (static_cast<unsigned char>(jpeg[at + 2]) << 8) | static_cast<unsigned char>(jpeg[at + 3]);
+        at += 2 + length;
+    }
+    qFatal("marker 0xFF%02X not found", marker);
+    return -1;
+}
+
+// The baseline frame header holds the height, then the width, each as two big-endian bytes.
+QByteArray withDimensions(QByteArray jpeg, int width, int height)
+{
+    const int sof = segmentOffset(jpeg, 0xC0);
+    jpeg[sof + 5] = static_cast<char>(height >> 8);
+    jpeg[sof + 6] = static_cast<char>(height & 0xFF);
+    jpeg[sof + 7] = static_cast<char>(width >> 8);
+    jpeg[sof + 8] = static_cast<char>(width & 0xFF);
+    return jpeg;
+}
+
+QByteArray randomBytes(int count, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    std::uniform_int_distribution<int> byte(0, 255);
+    QByteArray bytes(count, '\0');
+    for (char& b : bytes) {
+        b = static_cast<char>(byte(generator));
+    }
+    return bytes;
+}
+
+// The headers of `jpeg` up to and including its first scan header, then random entropy-coded data.
+QByteArray withRandomScanData(const QByteArray& jpeg, int count, unsigned seed)
+{
+    const int sos = segmentOffset(jpeg, 0xDA);
+    const int length
+        = (static_cast<unsigned char>(jpeg[sos + 2]) << 8) | static_cast<unsigned char>(jpeg[sos + 3]);
+    return jpeg.left(sos + 2 + length) + randomBytes(count, seed) + QByteArray("\xFF\xD9", 2);
+}
+
+QByteArray cutTo(const QByteArray& bytes, double fraction)
+{
+    return bytes.left(static_cast<qsizetype>(static_cast<double>(bytes.size()) * fraction));
+}
+
+// A 16 x 16 progressive JPEG whose every component is sent one coefficient at a time, each in
+// eleven successive-approximation steps (point transform 10 down to 0): 704 scans per component.
+QByteArray encodeWithAllScans(int components)
+{
+    constexpr int side = 16;
+    constexpr int maxPointTransform = 10;
+    jpeg_compress_struct cinfo {};
+    jpeg_error_mgr errors {};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&cinfo, &out, &outSize);
+    cinfo.image_width = side;
+    cinfo.image_height = side;
+    cinfo.input_components = components;
+    cinfo.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+
+    std::vector<jpeg_scan_info> scans;
+    for (int c = 0; c < components; ++c) {
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            for (int al = maxPointTransform; al >= 0; --al) {
+                const int ah = al == maxPointTransform ? 0 : al + 1;
+                scans.push_back(jpeg_scan_info {1, {c, 0, 0, 0}, k, k, ah, al});
+            }
+        }
+    }
+    cinfo.scan_info = scans.data();
+    cinfo.num_scans = static_cast<int>(scans.size());
+
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(side * side * components));
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<unsigned char>(i * 7);
+    }
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = pixels.data() + static_cast<std::size_t>(cinfo.next_scanline) * side * components;
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray bytes(reinterpret_cast<const char*>(out), static_cast<qsizetype>(outSize));
+    std::free(out);
+    return bytes;
+}
+
+bool hasColour(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() != c.green() || c.green() != c.blue()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int largestChannelDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            largest = std::max({largest, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                std::abs(p.blue() - q.blue())});
+        }
+    }
+    return largest;
+}
+
+}  // namespace
+
+class JpegDecoderTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void decodesAcceptedFiles_data();
+    void decodesAcceptedFiles();
+    void decodedColours_data();
+    void decodedColours();
+    void agreesWithQtsOwnReader_data();
+    void agreesWithQtsOwnReader();
+    void refusesBrokenInput_data();
+    void refusesBrokenInput();
+    void acceptsManyScansUpToTheLimit();
+};
+
+void JpegDecoderTests::decodesAcceptedFiles_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<bool>("colour");
+
+    QTest::newRow("About picture, baseline")
+        << AboutPicture << QSize(249, 162) << QImage::Format_RGB888 << true;
+    QTest::newRow("progressive colour")
+        << ":/fixtures/progressive.jpg" << QSize(16, 16) << QImage::Format_RGB888 << true;
+    QTest::newRow("greyscale") << ":/fixtures/grey.jpg" << QSize(16, 16) << QImage::Format_Grayscale8
+                               << false;
+}
+
+void JpegDecoderTests::decodesAcceptedFiles()
+{
+    QFETCH(QString, path);
+    QFETCH(QSize, size);
+    QFETCH(QImage::Format, format);
+    QFETCH(bool, colour);
+
+    const JpegResult result = decodeJpeg(readResource(path));
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QVERIFY(result.error.isEmpty());
+    QCOMPARE(result.image.size(), size);
+    QCOMPARE(result.image.format(), format);
+    QCOMPARE(hasColour(result.image), colour);
+}
+
+void JpegDecoderTests::decodedColours_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QColor>("expected");
+
+    // Centres of flat areas the drawing scripts paint, away from edges where JPEG smears colour.
+    QTest::newRow("About: red tile") << AboutPicture << QPoint(35, 35) << QColor("#d23c3c");
+    QTest::newRow("About: teal tile") << AboutPicture << QPoint(131, 35) << QColor("#2f9e8f");
+    QTest::newRow("About: blank cell") << AboutPicture << QPoint(131, 131) << QColor("#4a3322");
+    QTest::newRow("About: sun") << AboutPicture << QPoint(205, 48) << QColor("#ffd84a");
+    QTest::newRow("About: hills") << AboutPicture << QPoint(235, 150) << QColor("#2d5a3a");
+    QTest::newRow("progressive: red half")
+        << ":/fixtures/progressive.jpg" << QPoint(2, 8) << QColor("#e02020");
+    QTest::newRow("progressive: blue half")
+        << ":/fixtures/progressive.jpg" << QPoint(13, 8) << QColor("#2040e0");
+    QTest::newRow("greyscale: dark top") << ":/fixtures/grey.jpg" << QPoint(8, 0) << QColor("#202020");
+    QTest::newRow("greyscale: light bottom") << ":/fixtures/grey.jpg" << QPoint(8, 15) << QColor("#e0e0e0");
+}
+
+void JpegDecoderTests::decodedColours()
+{
+    QFETCH(QString, path);
+    QFETCH(QPoint, at);
+    QFETCH(QColor, expected);
+
+    const JpegResult result = decodeJpeg(readResource(path));
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    const QColor actual = result.image.pixelColor(at);
+    constexpr int tolerance = 16;
+    QVERIFY2(std::abs(actual.red() - expected.red()) <= tolerance
+            && std::abs(actual.green() - expected.green()) <= tolerance
+            && std::abs(actual.blue() - expected.blue()) <= tolerance,
+        qPrintable(QStringLiteral("got %1, expected about %2").arg(actual.name(), expected.name())));
+}
+
+void JpegDecoderTests::agreesWithQtsOwnReader_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("About picture") << AboutPicture;
+    QTest::newRow("progressive colour") << ":/fixtures/progressive.jpg";
+    QTest::newRow("greyscale") << ":/fixtures/grey.jpg";
+}
+
+// Every pixel, not just a few spots: a row or channel mix-up anywhere shows here.
+void JpegDecoderTests::agreesWithQtsOwnReader()
+{
+    QFETCH(QString, path);
+    const QByteArray bytes = readResource(path);
+    QImage reference;
+    if (!reference.loadFromData(bytes, "JPEG")) {
+        QSKIP("Qt's JPEG image plugin is not installed");
+    }
+
+    const JpegResult result = decodeJpeg(bytes);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.image.size(), reference.size());
+    // Both run libjpeg, but Qt may pick another IDCT, which moves a pixel by a step or two.
+    QVERIFY2(largestChannelDifference(result.image, reference) <= 3,
+        qPrintable(QStringLiteral("differs by %1").arg(largestChannelDifference(result.image, reference))));
+}
+
+void JpegDecoderTests::refusesBrokenInput_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expectedInError");  // empty: any reason will do
+
+    const QByteArray about = readResource(AboutPicture);
+    const QByteArray progressive = readResource(":/fixtures/progressive.jpg");
+    const QString cutShort = QStringLiteral("Premature end of JPEG file");
+    const QString tooLarge = QStringLiteral("too large");
+
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("Empty input");
+    QTest::newRow("start-of-image marker only") << QByteArray("\xFF\xD8\xFF", 3) << cutShort;
+    QTest::newRow("PNG signature") << QByteArray("\x89PNG\r\n\x1A\n", 8) << QStringLiteral("Not a JPEG file");
+    QTest::newRow("cut to 10%") << cutTo(about, 0.1) << cutShort;
+    QTest::newRow("cut to 50%") << cutTo(about, 0.5) << cutShort;
+    QTest::newRow("cut to 90%") << cutTo(about, 0.9) << cutShort;
+    // Every row is there; only the end-of-image marker is missing.
+    QTest::newRow("last 2 bytes removed") << about.chopped(2) << cutShort;
+    QTest::newRow("progressive cut to 50%") << cutTo(progressive, 0.5) << cutShort;
+    QTest::newRow("random bytes") << randomBytes(4096, 15) << QString();
+    QTest::newRow("random scan data") << withRandomScanData(about, 3000, 15) << QString();
+    QTest::newRow("claims 65500 x 65500")
+        << withDimensions(about, 65500, 65500) << QStringLiteral("65500 x 65500");
+    QTest::newRow("width over 8192") << withDimensions(about, 8193, 16) << tooLarge;
+    QTest::newRow("height over 8192") << withDimensions(about, 16, 8193) << tooLarge;
+    QTest::newRow("4097 x 4097, too many pixels") << withDimensions(about, 4097, 4097) << tooLarge;
+    QTest::newRow("zero height") << withDimensions(about, 249, 0) << QString();
+    QTest::newRow("CMYK") << readResource(":/fixtures/cmyk.jpg") << QStringLiteral("CMYK");
+    QTest::newRow("2112 scans") << encodeWithAllScans(3) << QStringLiteral("more than 1000 scans");
+}
+
+void JpegDecoderTests::refusesBrokenInput()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expectedInError);
+
+    const JpegResult result = decodeJpeg(bytes);
+    QVERIFY(!result.ok());
+    QVERIFY(result.image.isNull());
+    QVERIFY(!result.error.isEmpty());
+    QVERIFY2(!result.error.contains(QLatin1Char('\n')), qPrintable(result.error));
+    QVERIFY2(result.error.contains(expectedInError), qPrintable(result.error));
+}
+
+// 704 scans is a legal progression for one component and stays under the scan limit.
+void JpegDecoderTests::acceptsManyScansUpToTheLimit()
+{
+    const JpegResult result = decodeJpeg(encodeWithAllScans(1));
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.image.size(), QSize(16, 16));
+    QCOMPARE(result.image.format(), QImage::Format_Grayscale8);
+}
+
+QTEST_GUILESS_MAIN(JpegDecoderTests)
+#include "JpegDecoderTests.moc"

@@ -1,0 +1,439 @@
+// The main window on the offscreen platform: panels, mouse, menus, colours and the win prompt.
+#include "BoardPanel.h"
+#include "BoardText.h"
+#include "My.h"
+
+#include <QAction>
+#include <QColorDialog>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace divavadi;
+
+namespace {
+
+Game gameAt(const char* board)
+{
+    const auto layout = parseBoard(board);
+    Q_ASSERT(layout);
+    return Game::fromLayout(*layout, [] { return 0U; });
+}
+
+// Runs `answer` on the modal widget that the next call opens, once it is up.
+void whenModal(std::function<void(QWidget*)> answer)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer = std::move(answer)] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            answer(modal);
+        }
+    });
+    timer->start();
+}
+
+struct Prompt {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    QString defaultButton;
+    QString escapeButton;
+};
+
+// Answers the win prompt with the button captioned `answer`, recording what the box showed.
+void answerPrompt(const QString& answer, Prompt* seen)
+{
+    whenModal([answer, seen](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        for (QAbstractButton* button : box->buttons()) {
+            seen->buttons << button->text();
+            if (button->text() == answer) {
+                button->click();
+            }
+        }
+        seen->defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        seen->escapeButton = box->escapeButton() ? box->escapeButton()->text() : QString();
+    });
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm1> form;
+    int beeps = 0;
+    int exits = 0;
+
+    void open(Game game = Game([] { return 0U; }))
+    {
+        form = std::make_unique<TForm1>(std::move(game));
+        beeps = 0;
+        exits = 0;
+        form->setBeeper([this] { ++beeps; });
+        form->setExitNow([this] { ++exits; });
+        form->show();
+        activate();
+    }
+    // A closed dialog leaves no active window here, and shortcuts need one.
+    void activate()
+    {
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        activate();
+        QTest::keyClick(form.get(), key, modifiers);
+    }
+    void click(int panelIndex, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(form->boardPanel(panelIndex), button);
+    }
+    QString board() const { return QString::fromStdString(formatBoard(form->game().layout())); }
+    void verifyPanelsMatchGame()
+    {
+        for (int i = 0; i < PanelCount; ++i) {
+            const Rect& r = form->game().panel(i).rect;
+            QCOMPARE(form->boardPanel(i)->geometry(), QRect(r.left, r.top, r.width, r.height));
+        }
+    }
+
+private slots:
+    void cleanup() { form.reset(); }
+
+    void windowAsDesigned()
+    {
+        open();
+        QCOMPARE(form->windowTitle(), QStringLiteral("Така собі Іграшка..."));
+        QCOMPARE(form->clientArea()->size(), QSize(264, 269));
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QCOMPARE(form->clientArea()->y(), form->menuBar()->height());
+        QCOMPARE(form->formColor(), QApplication::palette().color(QPalette::Button));
+    }
+
+    void panelsStartInPlace()
+    {
+        open();
+        verifyPanelsMatchGame();
+        QCOMPARE(form->boardPanel(0)->geometry(), QRect(176, 176, 40, 40));  // tile 1 on cell 15
+        QCOMPARE(form->boardPanel(BlankIndex)->geometry(), QRect(56, 176, 40, 40));
+        for (int i = 0; i < BlankIndex; ++i) {
+            QCOMPARE(form->boardPanel(i)->text(), QString::number(i + 1));
+            QCOMPARE(form->boardPanel(i)->objectName(), QStringLiteral("Panel%1").arg(101 + i));
+            QVERIFY(form->boardPanel(i)->font().bold());
+            QCOMPARE(form->boardPanel(i)->font().pixelSize(), 16);
+        }
+        QVERIFY(form->boardPanel(BlankIndex)->text().isEmpty());
+        QVERIFY(form->boardPanel(BlankIndex)->isVisible());
+    }
+
+    void mouse_data()
+    {
+        QTest::addColumn<int>("panel");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<QString>("board");
+        QTest::addColumn<int>("moves");
+        QTest::addColumn<int>("beeps");
+
+        const QString start = QStringLiteral("14 11 3 15 / 5 8 13 6 / 9 12 2 10 / . 4 7 1");
+        QTest::newRow("tile 4 slides left")
+            << 3 << false << "14 11 3 15 / 5 8 13 6 / 9 12 2 10 / 4 . 7 1" << 1 << 0;
+        QTest::newRow("tile 9 slides down")
+            << 8 << false << "14 11 3 15 / 5 8 13 6 / . 12 2 10 / 9 4 7 1" << 1 << 0;
+        QTest::newRow("tile 1 is refused") << 0 << false << start << 1 << 1;
+        QTest::newRow("blank does nothing") << BlankIndex << false << start << 0 << 0;
+        QTest::newRow("double click on a refused tile beeps once") << 0 << true << start << 1 << 1;
+        QTest::newRow("double click on a movable tile moves it once")
+            << 3 << true << "14 11 3 15 / 5 8 13 6 / 9 12 2 10 / 4 . 7 1" << 1 << 0;
+    }
+    void mouse()
+    {
+        QFETCH(int, panel);
+        QFETCH(bool, doubleClick);
+        QFETCH(QString, board);
+        QFETCH(int, moves);
+        QFETCH(int, beeps);
+        open();
+        if (doubleClick) {
+            // Through the window, as the platform delivers it: press, release, double click, release.
+            BoardPanel* target = form->boardPanel(panel);
+            QTest::mouseDClick(
+                form->windowHandle(), Qt::LeftButton, {}, target->mapTo(form.get(), target->rect().center()));
+        } else {
+            click(panel);
+        }
+        QCOMPARE(this->board(), board);
+        QCOMPARE(form->game().moveCount(), moves);
+        QCOMPARE(this->beeps, beeps);
+        verifyPanelsMatchGame();
+    }
+
+    void pressOutsideReleaseIsNoClick()
+    {
+        open();
+        BoardPanel* tile4 = form->boardPanel(3);
+        QTest::mousePress(tile4, Qt::LeftButton);
+        QTest::mouseRelease(tile4, Qt::LeftButton, {}, QPoint(-5, -5));
+        QCOMPARE(form->game().moveCount(), 0);
+    }
+
+    void rightClickOpensPopupAndCountsNothing_data()
+    {
+        QTest::addColumn<int>("panel");
+        QTest::newRow("tile") << 3;
+        QTest::newRow("blank") << BlankIndex;
+        QTest::newRow("margin") << -1;
+    }
+    void rightClickOpensPopupAndCountsNothing()
+    {
+        QFETCH(int, panel);
+        open();
+        QWidget* target = panel < 0 ? form->clientArea() : form->boardPanel(panel);
+        const QPoint local(5, 5);
+        const QPoint global = target->mapToGlobal(local);
+        click(panel < 0 ? 0 : panel, Qt::RightButton);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, local, global);
+        QApplication::sendEvent(target, &event);
+        QTRY_VERIFY(form->PopupMenu1->isVisible());
+        QCOMPARE(form->PopupMenu1->pos(), global);
+        form->PopupMenu1->hide();
+        QCOMPARE(form->game().moveCount(), 0);
+        QCOMPARE(beeps, 0);
+    }
+
+    void menus_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shortcut");
+
+        QTest::newRow("N3") << "N3"
+                            << "N1"
+                            << "&Новая игра"
+                            << "F2";
+        QTest::newRow("N14") << "N14"
+                             << "N2"
+                             << "Из&менить"
+                             << "F3";
+        QTest::newRow("N15") << "N15"
+                             << "N2"
+                             << "По ум&олчанию"
+                             << "Shift+F3";
+        QTest::newRow("N5") << "N5"
+                            << "N1"
+                            << "&Выход"
+                            << "Alt+X";
+        QTest::newRow("N7") << "N7"
+                            << "N6"
+                            << "&Справка"
+                            << "F1";
+        QTest::newRow("N9") << "N9"
+                            << "N6"
+                            << "&О Программе"
+                            << "";
+        QTest::newRow("N10") << "N10"
+                             << "PopupMenu1"
+                             << "&Помощь"
+                             << "";
+        QTest::newRow("N11") << "N11"
+                             << "PopupMenu1"
+                             << "&О Программе"
+                             << "";
+        QTest::newRow("N13") << "N13"
+                             << "PopupMenu1"
+                             << "&Выход"
+                             << "";
+    }
+    void menus()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, parent);
+        QFETCH(QString, caption);
+        QFETCH(QString, shortcut);
+        open();
+        auto* menu = form->findChild<QMenu*>(parent);
+        QVERIFY(menu);
+        QAction* action = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->objectName() == name) {
+                action = a;
+            }
+        }
+        QVERIFY2(action, qPrintable(name + " is not in " + parent));
+        QCOMPARE(action->text(), caption);
+        QCOMPARE(action->shortcut().toString(QKeySequence::PortableText), shortcut);
+    }
+
+    void menuTree()
+    {
+        open();
+        const auto names = [](const QList<QAction*>& actions) {
+            QStringList list;
+            for (QAction* a : actions) {
+                list << (a->menu() ? a->menu()->objectName() : a->objectName())
+                        + (a->isSeparator() ? QStringLiteral("-") : QString());
+            }
+            return list;
+        };
+        QCOMPARE(names(form->menuBar()->actions()), QStringList({"N1", "N6"}));
+        QCOMPARE(form->N1->title(), QStringLiteral("&Игра"));
+        QCOMPARE(form->N2->title(), QStringLiteral("&Цвет фона"));
+        QCOMPARE(form->N6->title(), QStringLiteral("&Помощь"));
+        QCOMPARE(names(form->N1->actions()), QStringList({"N3", "N2", "N4-", "N5"}));
+        QCOMPARE(names(form->N2->actions()), QStringList({"N14", "N15"}));
+        QCOMPARE(names(form->N6->actions()), QStringList({"N7", "N8-", "N9"}));
+        QCOMPARE(names(form->PopupMenu1->actions()), QStringList({"N10", "N11", "N12-", "N13"}));
+    }
+
+    void newGameShortcutShuffles()
+    {
+        open();
+        press(Qt::Key_F2);
+        QCOMPARE(board(), QStringLiteral("5 7 8 15 / 13 2 3 6 / 12 11 4 1 / . 14 9 10"));
+        QCOMPARE(form->game().moveCount(), 0);
+        verifyPanelsMatchGame();
+        press(Qt::Key_F2);
+        QCOMPARE(board(), QStringLiteral("7 11 13 3 / 5 15 2 1 / 8 9 10 4 / 6 12 14 ."));
+        verifyPanelsMatchGame();
+    }
+
+    void keyboardMovesNoTile()
+    {
+        open();
+        const QString before = board();
+        for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Space,
+                 Qt::Key_Return, Qt::Key_4, Qt::Key_Tab}) {
+            press(key);
+        }
+        QCOMPARE(board(), before);
+        QCOMPARE(form->game().moveCount(), 0);
+    }
+
+    void colourChooser()
+    {
+        open();
+        const QColor face = QApplication::palette().color(QPalette::Button);
+        const QColor tileFace = form->boardPanel(0)->palette().color(QPalette::Button);
+        QColor openedOn;
+
+        // Cancel first: nothing changes, and the chooser started on black.
+        whenModal([&openedOn](QWidget* modal) {
+            auto* dialog = qobject_cast<QColorDialog*>(modal);
+            QVERIFY(dialog);
+            openedOn = dialog->currentColor();
+            dialog->setCurrentColor(Qt::yellow);
+            dialog->reject();
+        });
+        press(Qt::Key_F3);
+        QCOMPARE(openedOn, QColor(Qt::black));
+        QCOMPARE(form->formColor(), face);
+
+        whenModal([](QWidget* modal) {
+            auto* dialog = qobject_cast<QColorDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->setCurrentColor(QColor(200, 30, 40));
+            dialog->accept();
+        });
+        press(Qt::Key_F3);
+        QCOMPARE(form->formColor(), QColor(200, 30, 40));
+        QCOMPARE(form->boardPanel(0)->palette().color(QPalette::Button), tileFace);
+        QCOMPARE(form->boardPanel(0)->backgroundRole(), QPalette::Button);
+
+        press(Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(form->formColor(), face);
+
+        whenModal([&openedOn](QWidget* modal) {
+            auto* dialog = qobject_cast<QColorDialog*>(modal);
+            QVERIFY(dialog);
+            openedOn = dialog->currentColor();
+            dialog->reject();
+        });
+        press(Qt::Key_F3);
+        QCOMPARE(openedOn, QColor(200, 30, 40));
+        QCOMPARE(form->formColor(), face);
+    }
+
+    void exitCommands()
+    {
+        open();
+        press(Qt::Key_X, Qt::AltModifier);
+        QCOMPARE(exits, 1);
+        form->N13->trigger();
+        QCOMPARE(exits, 2);
+    }
+
+    void disabledWindowIgnoresShortcuts()
+    {
+        open();
+        form->setEnabled(false);
+        press(Qt::Key_F2);
+        press(Qt::Key_X, Qt::AltModifier);
+        QCOMPARE(board(), QStringLiteral("14 11 3 15 / 5 8 13 6 / 9 12 2 10 / . 4 7 1"));
+        QCOMPARE(exits, 0);
+        form->setEnabled(true);
+        press(Qt::Key_F2);
+        QCOMPARE(board(), QStringLiteral("5 7 8 15 / 13 2 3 6 / 12 11 4 1 / . 14 9 10"));
+    }
+
+    void winPrompt_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("no keeps the solved board") << "&No";
+        QTest::newRow("yes deals a new game") << "&Yes";
+    }
+    void winPrompt()
+    {
+        QFETCH(QString, answer);
+        open(gameAt("1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 . 15"));
+        click(0);  // refused: counts, beeps, no prompt yet
+        QCOMPARE(beeps, 1);
+
+        Prompt seen;
+        bool drawnBeforePrompt = false;
+        whenModal([this, &drawnBeforePrompt](QWidget*) {
+            drawnBeforePrompt = form->boardPanel(14)->geometry() == QRect(136, 176, 40, 40);
+        });
+        answerPrompt(answer, &seen);
+        click(14);
+        QCOMPARE(seen.title, QStringLiteral("Confirm"));
+        QCOMPARE(seen.text, QStringLiteral("Вы сделали 2 ходов. Хотите сыграть еще?"));
+        QCOMPARE(seen.icon, QMessageBox::Question);
+        QCOMPARE(seen.buttons, QStringList({"&Yes", "&No"}));
+        QCOMPARE(seen.defaultButton, QStringLiteral("&Yes"));
+        QCOMPARE(seen.escapeButton, QStringLiteral("&No"));
+        QVERIFY(drawnBeforePrompt);
+
+        if (answer == QLatin1String("&No")) {
+            QCOMPARE(board(), QStringLiteral("1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 15 ."));
+            QCOMPARE(form->game().moveCount(), 2);
+        } else {
+            QVERIFY(board() != QStringLiteral("1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 15 ."));
+            QVERIFY(isSolvable(form->game().layout()));
+            QCOMPARE(form->game().moveCount(), 0);
+        }
+        verifyPanelsMatchGame();
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_My.moc"

@@ -1,0 +1,268 @@
+// The main window: board panels placed from the game, menus, colour chooser, exit.
+#include "My.h"
+
+#include "BoardPanel.h"
+#include "Fonts.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace divavadi {
+
+namespace {
+
+constexpr int ClientWidth = 264;
+constexpr int ClientHeight = 269;
+
+QColor buttonFace() { return QApplication::palette().color(QPalette::Button); }
+
+}  // namespace
+
+TForm1::TForm1(Game game, QWidget* parent)
+    : QMainWindow(parent), game_(std::move(game)), beeper_([] { QApplication::beep(); }), exitNow_([] {
+          // Exit ends the program at once, without closing the windows one by one.
+          std::fflush(nullptr);
+          std::_Exit(0);
+      })
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Така собі Іграшка..."));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(ClientWidth, ClientHeight);
+    client->setFont(designFont(11));
+    client->setAutoFillBackground(true);
+    setCentralWidget(client);
+    setFormColor(buttonFace());
+
+    buildBoard(client);
+    buildMainMenu();
+    buildPopupMenu();
+    client->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(client, &QWidget::customContextMenuRequested, this,
+        [this, client](const QPoint& pos) { PopupMenu1->popup(client->mapToGlobal(pos)); });
+
+    ColorDialog1 = new QColorDialog(this);
+    ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    game_.setObserver(this);
+}
+
+TForm1::~TForm1() { game_.setObserver(nullptr); }
+
+void TForm1::buildBoard(QWidget* client)
+{
+    for (int index = 0; index < PanelCount; ++index) {
+        const QString caption = index == BlankIndex ? QString() : QString::number(index + 1);
+        auto* panel = new BoardPanel(index, caption, client);
+        panel->setObjectName(QStringLiteral("Panel%1").arg(101 + index));
+        panels_[static_cast<std::size_t>(index)] = panel;
+        placePanel(index);
+        // The blank has no click handler: a click on it does nothing at all.
+        if (index != BlankIndex) {
+            connect(panel, &BoardPanel::clicked, this, [this, panel] { Panel101Click(panel); });
+        }
+    }
+}
+
+void TForm1::buildMainMenu()
+{
+    commands_ = new QActionGroup(this);
+    commands_->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    const auto command
+        = [this](QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut) {
+              QAction* action = menu->addAction(caption);
+              action->setObjectName(QLatin1String(name));
+              action->setShortcut(shortcut);
+              // The shortcuts also act while the About window is the active one.
+              action->setShortcutContext(Qt::ApplicationShortcut);
+              commands_->addAction(action);
+              return action;
+          };
+    const auto separator = [](QMenu* menu, const char* name) {
+        QAction* line = menu->addSeparator();
+        line->setObjectName(QLatin1String(name));
+        return line;
+    };
+
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    N1 = MainMenu1->addMenu(QStringLiteral("&Игра"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N3 = command(N1, "N3", QStringLiteral("&Новая игра"), QKeySequence(Qt::Key_F2));
+    N2 = N1->addMenu(QStringLiteral("&Цвет фона"));
+    N2->setObjectName(QStringLiteral("N2"));
+    N14 = command(N2, "N14", QStringLiteral("Из&менить"), QKeySequence(Qt::Key_F3));
+    N15 = command(N2, "N15", QStringLiteral("По ум&олчанию"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    N4 = separator(N1, "N4");
+    N5 = command(N1, "N5", QStringLiteral("&Выход"), QKeySequence(Qt::ALT | Qt::Key_X));
+    N6 = MainMenu1->addMenu(QStringLiteral("&Помощь"));
+    N6->setObjectName(QStringLiteral("N6"));
+    N7 = command(N6, "N7", QStringLiteral("&Справка"), QKeySequence(Qt::Key_F1));
+    N8 = separator(N6, "N8");
+    N9 = command(N6, "N9", QStringLiteral("&О Программе"), QKeySequence());
+
+    connect(N3, &QAction::triggered, this, &TForm1::N3Click);
+    connect(N14, &QAction::triggered, this, &TForm1::N14Click);
+    connect(N15, &QAction::triggered, this, &TForm1::N15Click);
+    connect(N5, &QAction::triggered, this, &TForm1::N5Click);
+    connect(N7, &QAction::triggered, this, &TForm1::N7Click);
+    connect(N9, &QAction::triggered, this, &TForm1::N9Click);
+}
+
+void TForm1::buildPopupMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    const auto item = [this](const char* name, const QString& caption) {
+        QAction* action = PopupMenu1->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+    N10 = item("N10", QStringLiteral("&Помощь"));
+    N11 = item("N11", QStringLiteral("&О Программе"));
+    N12 = PopupMenu1->addSeparator();
+    N12->setObjectName(QStringLiteral("N12"));
+    N13 = item("N13", QStringLiteral("&Выход"));
+    connect(N10, &QAction::triggered, this, &TForm1::N7Click);
+    connect(N11, &QAction::triggered, this, &TForm1::N9Click);
+    connect(N13, &QAction::triggered, this, &TForm1::N5Click);
+}
+
+void TForm1::placePanel(int index)
+{
+    const Rect& r = game_.panel(index).rect;
+    boardPanel(index)->setGeometry(r.left, r.top, r.width, r.height);
+}
+
+QColor TForm1::formColor() const { return centralWidget()->palette().color(QPalette::Window); }
+
+void TForm1::setFormColor(const QColor& color)
+{
+    QWidget* client = centralWidget();
+    QPalette palette = client->palette();
+    palette.setColor(QPalette::Window, color);
+    client->setPalette(palette);
+}
+
+void TForm1::Panel101Click(BoardPanel* Sender) { game_.Panel101Click(Sender->index()); }
+
+void TForm1::N3Click() { game_.N3Click(); }
+
+void TForm1::N14Click()
+{
+    ColorDialog1->setCurrentColor(confirmedColor_);
+    if (ColorDialog1->exec() == QDialog::Accepted) {
+        confirmedColor_ = ColorDialog1->selectedColor();
+        setFormColor(confirmedColor_);
+    }
+}
+
+void TForm1::N15Click() { setFormColor(buttonFace()); }
+
+void TForm1::N5Click() { exitNow_(); }
+
+void TForm1::N7Click()
+{
+    if (Form2_ == nullptr) {
+        return;
+    }
+    // The help window's show event starts its sequence before this window is locked.
+    Form2_->show();
+    setEnabled(false);
+}
+
+void TForm1::N9Click()
+{
+    if (obomne_ == nullptr) {
+        return;
+    }
+    obomne_->show();
+    obomne_->raise();
+    obomne_->activateWindow();
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    // Centred once, on first show; later shows keep where the player put the window.
+    if (!centred_) {
+        centred_ = true;
+        if (const QScreen* screen = this->screen()) {
+            const QRect available = screen->availableGeometry();
+            const QSize size = sizeHint().expandedTo(minimumSize());
+            move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+        }
+    }
+    QMainWindow::showEvent(event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // Closing the main window ends the game even while the About window is still open.
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    // A disabled window's shortcuts must stay silent too, not only its menus and panels.
+    if (event->type() == QEvent::EnabledChange) {
+        commands_->setEnabled(isEnabled());
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void TForm1::panelsTraded(int panelA, int panelB)
+{
+    // A shuffle's picks are drawn once, when it ends.
+    if (game_.shuffling()) {
+        return;
+    }
+    placePanel(panelA);
+    placePanel(panelB);
+}
+
+void TForm1::shuffled()
+{
+    for (int index = 0; index < PanelCount; ++index) {
+        placePanel(index);
+    }
+}
+
+void TForm1::beep() { beeper_(); }
+
+bool TForm1::askPlayAgain(int moveCount)
+{
+    // The winning tile is drawn in its cell before the question covers the board.
+    centralWidget()->repaint();
+
+    QMessageBox box(this);
+    box.setIcon(QMessageBox::Question);
+    box.setWindowTitle(QStringLiteral("Confirm"));
+    box.setText(QString::fromStdString(winPromptText(moveCount)));
+    QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+}  // namespace divavadi

@@ -1,0 +1,100 @@
+// The main window: the board, the main and context menus, the background colour and exit commands.
+#pragma once
+
+#include "Game.h"
+#include "GameObserver.h"
+
+#include <QColor>
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+
+class QAction;
+class QActionGroup;
+class QColorDialog;
+class QMenu;
+class QMenuBar;
+
+namespace divavadi {
+
+class BoardPanel;
+
+class TForm1 : public QMainWindow, private GameObserver {
+    Q_OBJECT
+public:
+    // The game starts from its fixed start position; tests hand in another one.
+    explicit TForm1(Game game = Game(), QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    const Game& game() const { return game_; }
+    BoardPanel* boardPanel(int index) const { return panels_.at(static_cast<std::size_t>(index)); }
+    QWidget* clientArea() const { return centralWidget(); }
+    QColor formColor() const;
+    QColor lastConfirmedColor() const { return confirmedColor_; }
+
+    // Seams for tests: the refusal sound and the immediate end of the process.
+    void setBeeper(std::function<void()> beeper) { beeper_ = std::move(beeper); }
+    void setExitNow(std::function<void()> exitNow) { exitNow_ = std::move(exitNow); }
+    // The help-wait and About windows, made at start-up after this one.
+    void setHelpWindow(QWidget* Form2) { Form2_ = Form2; }
+    void setAboutWindow(QWidget* obomne) { obomne_ = obomne; }
+
+    // The window's components under their design names, as the other windows and tests reach them.
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* N1 = nullptr;
+    QAction* N3 = nullptr;
+    QMenu* N2 = nullptr;
+    QAction* N14 = nullptr;
+    QAction* N15 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* N5 = nullptr;
+    QMenu* N6 = nullptr;
+    QAction* N7 = nullptr;
+    QAction* N8 = nullptr;
+    QAction* N9 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* N10 = nullptr;
+    QAction* N11 = nullptr;
+    QAction* N12 = nullptr;
+    QAction* N13 = nullptr;
+    QColorDialog* ColorDialog1 = nullptr;
+
+public slots:
+    void Panel101Click(divavadi::BoardPanel* Sender);
+    void N3Click();
+    void N14Click();
+    void N15Click();
+    void N5Click();
+    void N7Click();
+    void N9Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildBoard(QWidget* client);
+    void buildMainMenu();
+    void buildPopupMenu();
+    void placePanel(int index);
+    void setFormColor(const QColor& color);
+
+    void panelsTraded(int panelA, int panelB) override;
+    void beep() override;
+    bool askPlayAgain(int moveCount) override;
+    void shuffled() override;
+
+    Game game_;
+    std::array<BoardPanel*, PanelCount> panels_ {};
+    QActionGroup* commands_ = nullptr;
+    QColor confirmedColor_ {Qt::black};
+    QWidget* Form2_ = nullptr;
+    QWidget* obomne_ = nullptr;
+    bool centred_ = false;
+    std::function<void()> beeper_;
+    std::function<void()> exitNow_;
+};
+
+}  // namespace divavadi

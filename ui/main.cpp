@@ -1,0 +1,25 @@
+// Start-up: the application object, its three windows, and the event loop.
+#include "AboutMe.h"
+#include "My.h"
+#include "progr.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Divavadi"));
+    QApplication::setApplicationVersion(QStringLiteral("1.2 beta"));
+    QApplication::setDesktopFileName(QStringLiteral("org.divavadi.Divavadi"));
+
+    // The main window first, then the About and help-wait windows, both hidden.
+    divavadi::TForm1 Form1;
+    Form1.setWindowIconText(QStringLiteral("Divavadi"));
+    divavadi::Tobomne obomne;
+    divavadi::TForm2 Form2(&Form1);
+    Form1.setAboutWindow(&obomne);
+    Form1.setHelpWindow(&Form2);
+
+    Form1.show();
+    return QApplication::exec();
+}

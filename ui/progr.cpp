@@ -1,0 +1,91 @@
+// The help-wait window's progress sequence.
+#include "progr.h"
+
+#include "Fonts.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QShowEvent>
+#include <QTimer>
+
+namespace divavadi {
+
+namespace {
+
+constexpr int StartInterval = 200;
+constexpr int Step = 5;
+constexpr int SpeedUpAt = 60;
+constexpr int SpeedUpBy = 60;
+constexpr int Full = 100;
+
+}  // namespace
+
+TForm2::TForm2(QWidget* mainWindow)
+    : QWidget(nullptr,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)  // no buttons, no system menu
+    , mainWindow_(mainWindow)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Подождите..."));
+    setFont(designFont(11));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(291, 50);
+    move(273, 277);
+
+    Label1 = new QLabel(QStringLiteral("Идёт подготовка справки к просмотру"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(40, 8);
+    Label1->adjustSize();
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(56, 24, 150, 13);
+    ProgressBar1->setRange(0, Full);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(StartInterval);
+    connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
+
+    FormCreate();
+}
+
+void TForm2::FormCreate() { Timer1->stop(); }
+
+void TForm2::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Restoring a minimised window is no new help command.
+    if (!event->spontaneous()) {
+        Timer1Timer();
+    }
+}
+
+void TForm2::Timer1Timer()
+{
+    // Restarting a running timer would stretch the tick that is under way.
+    if (!Timer1->isActive()) {
+        Timer1->start();
+    }
+    ProgressBar1->setValue(ProgressBar1->value() + Step);
+    if (ProgressBar1->value() == SpeedUpAt) {
+        Timer1->setInterval(Timer1->interval() - SpeedUpBy);
+    } else if (ProgressBar1->value() == Full) {
+        Timer1->stop();
+        ProgressBar1->setValue(0);
+        Timer1->setInterval(StartInterval);
+        hide();
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Information"),
+                        QStringLiteral("А зачем,собственно, здесь справка? И так все понятно! :)"),
+                        QMessageBox::NoButton, this);
+        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.exec();
+        // Only now, with the joke answered, may the player go on.
+        mainWindow_->setEnabled(true);
+    }
+}
+
+}  // namespace divavadi

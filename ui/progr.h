@@ -1,0 +1,35 @@
+// The help-wait window: a progress bar that pretends to prepare the help, then a joke.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+class QTimer;
+
+namespace divavadi {
+
+class TForm2 : public QWidget {
+    Q_OBJECT
+public:
+    // `mainWindow` is locked while this window is up and unlocked when the sequence ends.
+    explicit TForm2(QWidget* mainWindow);
+
+    QLabel* Label1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+public slots:
+    // Serves both the show event and every tick of the timer.
+    void Timer1Timer();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+
+    QWidget* mainWindow_;
+};
+
+}  // namespace divavadi
