@@ -1,11 +1,15 @@
-// The compiled-in icons of Divavadi and the call that makes them reachable.
+// The files compiled into Divavadi, the window icon among them, and the call that makes them reachable.
 #pragma once
+
+#include <QIcon>
 
 namespace divavadi {
 
-// Registers the icons under ":/divavadi/icons/" (divavadi-16.png, -32, -48, -64). The icons live in a static
-// library, whose resource registration the linker drops unless something calls it, so call this once in
-// main() before the first QIcon is made from those paths.
+// Registers ":/divavadi/icons/divavadi-{16,32,48,64}.png" and ":/divavadi/about.jpg". They live in a static
+// library, whose resource registration the linker drops unless something calls it. Safe to call often.
 void initResources();
+
+// The program's icon in every size it carries.
+QIcon programIcon();
 
 }  // namespace divavadi

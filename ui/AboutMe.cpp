@@ -4,6 +4,7 @@
 #include "AboutTexts.h"
 #include "Fonts.h"
 #include "JpegDecoder.h"
+#include "Resources.h"
 
 #include <QFile>
 #include <QLabel>
@@ -11,9 +12,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QtGlobal>
-
-// The picture's resource sits in a static library, where nothing registers it by itself.
-static void initAboutResource() { Q_INIT_RESOURCE(about); }
 
 namespace divavadi {
 
@@ -76,7 +74,7 @@ Tobomne::Tobomne(QByteArray picture, QWidget* parent)
 
 QByteArray Tobomne::embeddedPicture()
 {
-    initAboutResource();
+    initResources();
     QFile file(QStringLiteral(":/divavadi/about.jpg"));
     if (!file.open(QIODevice::ReadOnly)) {
         return {};

@@ -1,6 +1,7 @@
 // Start-up: the application object, its three windows, and the event loop.
 #include "AboutMe.h"
 #include "My.h"
+#include "Resources.h"
 #include "progr.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Divavadi"));
     QApplication::setApplicationVersion(QStringLiteral("1.2 beta"));
     QApplication::setDesktopFileName(QStringLiteral("org.divavadi.Divavadi"));
+    QApplication::setWindowIcon(divavadi::programIcon());
 
     // The main window first, then the About and help-wait windows, both hidden.
     divavadi::TForm1 Form1;
