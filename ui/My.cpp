@@ -151,7 +151,9 @@ void TForm1::buildPopupMenu()
 void TForm1::placePanel(int index)
 {
     const Rect& r = game_.panel(index).rect;
-    boardPanel(index)->setGeometry(r.left, r.top, r.width, r.height);
+    BoardPanel* panel = boardPanel(index);
+    panel->setGeometry(r.left, r.top, r.width, r.height);
+    panel->setCell(game_.cellOfPanel(index));
 }
 
 QColor TForm1::formColor() const { return centralWidget()->palette().color(QPalette::Window); }

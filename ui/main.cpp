@@ -2,6 +2,7 @@
 #include "AboutMe.h"
 #include "My.h"
 #include "Resources.h"
+#include "Translations.h"
 #include "progr.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral("1.2 beta"));
     QApplication::setDesktopFileName(QStringLiteral("org.divavadi.Divavadi"));
     QApplication::setWindowIcon(divavadi::programIcon());
+    divavadi::installQtTranslations(app);
 
     // The main window first, then the About and help-wait windows, both hidden.
     divavadi::TForm1 Form1;
