@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that a step needs and that are missing: build, test or fuzz.
+# Installs the Debian packages that a step needs and that are missing: build, test, fuzz or docs.
 set -euo pipefail
 
 build=(cmake ninja-build g++ qt6-base-dev libjpeg62-turbo-dev fonts-dejavu-core)
 test=("${build[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-apps
       desktop-file-utils appstream dpkg-dev file qt6-translations-l10n)
 fuzz=("${build[@]}" clang libclang-rt-14-dev)
+docs=(imagemagick)
 
 case "${1:-}" in
     build) wanted=("${build[@]}") ;;
     test) wanted=("${test[@]}") ;;
     fuzz) wanted=("${fuzz[@]}") ;;
-    *) echo "usage: $0 build|test|fuzz" >&2; exit 2 ;;
+    docs) wanted=("${docs[@]}") ;;
+    *) echo "usage: $0 build|test|fuzz|docs" >&2; exit 2 ;;
 esac
 
 missing=()
