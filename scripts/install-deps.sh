@@ -4,7 +4,7 @@ set -euo pipefail
 
 build=(cmake ninja-build g++ qt6-base-dev libjpeg62-turbo-dev fonts-dejavu-core)
 test=("${build[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-apps
-      desktop-file-utils appstream dpkg-dev file qt6-translations-l10n)
+      desktop-file-utils appstream dpkg-dev file qt6-translations-l10n clang-format clang-tidy)
 fuzz=("${build[@]}" clang libclang-rt-14-dev)
 docs=(imagemagick)
 

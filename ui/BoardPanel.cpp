@@ -15,10 +15,7 @@ namespace {
 // A panel is a button to assistive technology: its press action is a left click.
 class BoardPanelAccessible : public QAccessibleWidget {
 public:
-    explicit BoardPanelAccessible(BoardPanel* panel)
-        : QAccessibleWidget(panel, QAccessible::Button)
-    {
-    }
+    explicit BoardPanelAccessible(BoardPanel* panel) : QAccessibleWidget(panel, QAccessible::Button) { }
 
     QString text(QAccessible::Text t) const override
     {
@@ -75,7 +72,8 @@ BoardPanel::BoardPanel(int index, const QString& caption, QWidget* parent)
 
 void BoardPanel::setCell(int cell)
 {
-    setAccessibleDescription(QStringLiteral("Ряд %1, столбец %2").arg(rowOf(cell) + 1).arg(columnOf(cell) + 1));
+    setAccessibleDescription(
+        QStringLiteral("Ряд %1, столбец %2").arg(rowOf(cell) + 1).arg(columnOf(cell) + 1));
 }
 
 void BoardPanel::mousePressEvent(QMouseEvent* event)

@@ -21,7 +21,10 @@ private:
     static QAccessibleInterface* of(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
     QString name(int panel) const { return of(form->boardPanel(panel))->text(QAccessible::Name); }
     QString where(int panel) const { return of(form->boardPanel(panel))->text(QAccessible::Description); }
-    void press(int panel) { of(form->boardPanel(panel))->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); }
+    void press(int panel)
+    {
+        of(form->boardPanel(panel))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
 
 private slots:
     void init()
@@ -48,7 +51,7 @@ private slots:
     void pressActsAsALeftClick()
     {
         QCOMPARE(of(form->boardPanel(3))->actionInterface()->actionNames(),
-                 QStringList{QAccessibleActionInterface::pressAction()});
+            QStringList {QAccessibleActionInterface::pressAction()});
         press(3);  // tile 4, right of the blank
         QCOMPARE(form->game().moveCount(), 1);
         QCOMPARE(form->game().cellOfPanel(3), 12);

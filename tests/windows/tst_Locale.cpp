@@ -85,7 +85,7 @@ private slots:
             help.Timer1Timer();
         }
         QCOMPARE(title, QStringLiteral("Information"));
-        QCOMPARE(texts, QStringList{QStringLiteral("OK")});
+        QCOMPARE(texts, QStringList {QStringLiteral("OK")});
     }
 };
 

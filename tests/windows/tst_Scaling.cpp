@@ -26,10 +26,11 @@ private:
             }
             const QSize needed = label->fontMetrics().size(Qt::TextSingleLine, label->text());
             QVERIFY2(needed.width() <= label->contentsRect().width()
-                         && needed.height() <= label->contentsRect().height(),
-                     qPrintable(label->objectName() + ": " + label->text()));
+                    && needed.height() <= label->contentsRect().height(),
+                qPrintable(label->objectName() + ": " + label->text()));
             const QRect inWindow(label->mapTo(window, QPoint(0, 0)), label->size());
-            QVERIFY2(window->rect().contains(inWindow), qPrintable(label->objectName() + " runs off the window"));
+            QVERIFY2(
+                window->rect().contains(inWindow), qPrintable(label->objectName() + " runs off the window"));
         }
     }
 
