@@ -2,6 +2,7 @@
 #include "AboutMe.h"
 #include "BoardPanel.h"
 #include "BoardText.h"
+#include "MainWindowFixture.h"
 #include "My.h"
 
 #include <QAction>
@@ -13,13 +14,11 @@
 
 using namespace divavadi;
 
-class TestAboutWindow : public QObject {
+class TestAboutWindow : public QObject, private MainWindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TForm1> form;
     std::unique_ptr<Tobomne> about;
-    int exits = 0;
 
     void openAbout()
     {
@@ -38,14 +37,9 @@ private:
 private slots:
     void init()
     {
-        form = std::make_unique<TForm1>(Game([] { return 0U; }));
+        open();
         about = std::make_unique<Tobomne>();
         form->setAboutWindow(about.get());
-        exits = 0;
-        form->setExitNow([this] { ++exits; });
-        form->show();
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
     void cleanup()
     {
@@ -178,8 +172,7 @@ private slots:
         QVERIFY(about->isActiveWindow());
         QTest::keyClick(about.get(), Qt::Key_F2);
         QCOMPARE(form->game().moveCount(), 0);
-        QVERIFY(QString::fromStdString(formatBoard(form->game().layout()))
-            != "14 11 3 15 / 5 8 13 6 / 9 12 2 10 / 4 . 7 1");
+        QVERIFY(board() != "14 11 3 15 / 5 8 13 6 / 9 12 2 10 / 4 . 7 1");
         QTest::keyClick(about.get(), Qt::Key_X, Qt::AltModifier);
         QCOMPARE(exits, 1);
     }

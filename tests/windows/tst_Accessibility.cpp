@@ -1,5 +1,6 @@
 // What assistive technology sees of the board: names, positions and the press action of each panel.
 #include "BoardPanel.h"
+#include "MainWindowFixture.h"
 #include "My.h"
 
 #include <QAccessible>
@@ -11,13 +12,10 @@
 
 using namespace divavadi;
 
-class TestAccessibility : public QObject {
+class TestAccessibility : public QObject, private MainWindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TForm1> form;
-    int beeps = 0;
-
     static QAccessibleInterface* of(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
     QString name(int panel) const { return of(form->boardPanel(panel))->text(QAccessible::Name); }
     QString where(int panel) const { return of(form->boardPanel(panel))->text(QAccessible::Description); }
@@ -27,14 +25,7 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        form = std::make_unique<TForm1>(Game([] { return 0U; }));
-        beeps = 0;
-        form->setBeeper([this] { ++beeps; });
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
+    void init() { open(); }
     void cleanup() { form.reset(); }
 
     void panelsNameThemselves()

@@ -1,6 +1,7 @@
 // The main window on the offscreen platform: panels, mouse, menus, colours and the win prompt.
 #include "BoardPanel.h"
 #include "BoardText.h"
+#include "MainWindowFixture.h"
 #include "ModalAnswer.h"
 #include "My.h"
 
@@ -59,30 +60,10 @@ void answerPrompt(const QString& answer, Prompt* seen)
 
 }  // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject, private MainWindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TForm1> form;
-    int beeps = 0;
-    int exits = 0;
-
-    void open(Game game = Game([] { return 0U; }))
-    {
-        form = std::make_unique<TForm1>(std::move(game));
-        beeps = 0;
-        exits = 0;
-        form->setBeeper([this] { ++beeps; });
-        form->setExitNow([this] { ++exits; });
-        form->show();
-        activate();
-    }
-    // A closed dialog leaves no active window here, and shortcuts need one.
-    void activate()
-    {
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         activate();
@@ -92,7 +73,6 @@ private:
     {
         QTest::mouseClick(form->boardPanel(panelIndex), button);
     }
-    QString board() const { return QString::fromStdString(formatBoard(form->game().layout())); }
     void verifyPanelsMatchGame()
     {
         for (int i = 0; i < PanelCount; ++i) {

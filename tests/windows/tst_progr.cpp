@@ -1,6 +1,7 @@
 // The help-wait window: the progress sequence tick by tick, the joke, and the main window's lock.
 #include "BoardPanel.h"
 #include "BoardText.h"
+#include "MainWindowFixture.h"
 #include "ModalAnswer.h"
 #include "My.h"
 #include "progr.h"
@@ -58,16 +59,13 @@ struct Joke {
 
 }  // namespace
 
-class TestHelpWindow : public QObject {
+class TestHelpWindow : public QObject, private MainWindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TForm1> form;
     std::unique_ptr<TForm2> help;
-    int exits = 0;
 
     Step now() const { return {help->ProgressBar1->value(), help->Timer1->interval()}; }
-    QString board() const { return QString::fromStdString(formatBoard(form->game().layout())); }
 
     // Records what the joke box shows and how the windows stand while it is up, then answers it.
     void answerJoke(Joke* seen)
@@ -108,14 +106,9 @@ private:
 private slots:
     void init()
     {
-        form = std::make_unique<TForm1>(Game([] { return 0U; }));
+        open();
         help = std::make_unique<TForm2>(form.get());
         form->setHelpWindow(help.get());
-        exits = 0;
-        form->setExitNow([this] { ++exits; });
-        form->show();
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
     void cleanup()
     {
