@@ -132,6 +132,20 @@ read -r q_med _ q_max < <(values divavadi quit_ms | stats)
 printf '| Alt+X to gone, divavadi, median (max) ms | %.1f (%.1f) | < 50 | %s |\n' "$q_med" "$q_max" \
     "$(verdict "$q_max" 50)"
 
+if command -v hyperfine >/dev/null; then
+    # A second opinion from a public tool: the probe's whole cycle (start, first paint, key, gone), no settle.
+    hf=()
+    for i in "${!labels[@]}"; do
+        hf+=(-n "${labels[$i]}" "$probe --settle-ms 0 --name '${titles[$i]}' --quit ${quits[$i]} -- ${binaries[$i]}")
+    done
+    hyperfine -N --style none --warmup 1 --runs "$runs" --export-markdown "$work/hyperfine.md" "${hf[@]}" \
+        >/dev/null 2>"$work/hyperfine.log" || cat "$work/hyperfine.log" >&2
+    echo
+    echo "hyperfine, $runs runs each: the whole cycle from start to gone, through the probe without its settle."
+    echo
+    sed 's/`//g' "$work/hyperfine.md"
+fi
+
 if (( idle )); then
     "$probe" --name "$title" --idle-s 10 -- "$build/ui/divavadi" >"$work/idle" 2>>"$work/divavadi.log"
     ticks=$(sed -n 's/^idle_ticks=//p' "$work/idle")
