@@ -73,7 +73,12 @@ add_peer sgt-fifteen /usr/games/sgt-fifteen Fifteen ctrl+q
 add_peer gnome-taquin /usr/games/gnome-taquin Taquin ctrl+q
 
 measure() {  # measure INDEX OUTFILE
-    "$probe" --name "${titles[$1]}" --quit "${quits[$1]}" -- "${binaries[$1]}" >"$2" 2>>"$work/${labels[$1]}.log"
+    if ! "$probe" --name "${titles[$1]}" --quit "${quits[$1]}" -- "${binaries[$1]}" >"$2" 2>>"$work/${labels[$1]}.log"
+    then
+        echo "the probe failed on ${labels[$1]}; its errors:" >&2
+        tail -n 20 "$work/${labels[$1]}.log" >&2
+        exit 1
+    fi
 }
 
 echo "Warm-up: one uncounted run of each (libraries into the page cache)"
