@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that a step needs and that are missing: build, test, fuzz or docs.
+# Installs the Debian packages that a step needs and that are missing: build, test, fuzz, docs, bench or peers.
 set -euo pipefail
 
 build=(cmake ninja-build g++ qt6-base-dev libjpeg62-turbo-dev fonts-dejavu-core)
 test=("${build[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-apps
-      desktop-file-utils appstream dpkg-dev file qt6-translations-l10n clang-format clang-tidy)
+      desktop-file-utils appstream dpkg-dev file qt6-translations-l10n clang-format clang-tidy
+      libx11-dev libxdamage-dev libxtst-dev)
 fuzz=("${build[@]}" clang libclang-rt-14-dev)
 docs=(imagemagick)
+# The start-up probe speaks Xlib, DAMAGE and XTEST; the peers are other fifteen puzzles to time against.
+bench=("${build[@]}" xvfb libx11-dev libxdamage-dev libxtst-dev hyperfine)
+peers=(sgt-puzzles gnome-taquin)
 
 case "${1:-}" in
     build) wanted=("${build[@]}") ;;
     test) wanted=("${test[@]}") ;;
     fuzz) wanted=("${fuzz[@]}") ;;
     docs) wanted=("${docs[@]}") ;;
-    *) echo "usage: $0 build|test|fuzz|docs" >&2; exit 2 ;;
+    bench) wanted=("${bench[@]}") ;;
+    peers) wanted=("${peers[@]}") ;;
+    *) echo "usage: $0 build|test|fuzz|docs|bench|peers" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -32,7 +32,6 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, int lef
         label->setPalette(palette);
     }
     label->move(left, top);
-    label->adjustSize();
     return label;
 }
 
@@ -65,7 +64,7 @@ Tobomne::Tobomne(QByteArray picture, QWidget* parent)
     // The hand is only the address's look: clicking it does nothing.
     Label3->setCursor(Qt::PointingHandCursor);
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(120, 288, 81, 33);
     BitBtn1->setDefault(true);
@@ -86,12 +85,22 @@ void Tobomne::BitBtn1Click() { hide(); }
 
 void Tobomne::showEvent(QShowEvent* event)
 {
-    // Decoded on first show, so that start-up does not pay for a picture that may never be seen.
-    if (!pictureLoaded_) {
-        pictureLoaded_ = true;
-        loadPicture();
+    // Finished on first show: the picture's decode, the OK glyph's icon-theme search and a font load for
+    // each label size would otherwise all be start-up time, for a window that may never be seen.
+    if (!completed_) {
+        completed_ = true;
+        complete();
     }
     QDialog::showEvent(event);
+}
+
+void Tobomne::complete()
+{
+    for (QLabel* label : {Label1, Label6, Label7, Label5, Label4, Label2, Label3}) {
+        label->adjustSize();
+    }
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    loadPicture();
 }
 
 void Tobomne::loadPicture()

@@ -60,9 +60,6 @@ TForm1::TForm1(Game game, QWidget* parent)
     connect(client, &QWidget::customContextMenuRequested, this,
         [this, client](const QPoint& pos) { PopupMenu1->popup(client->mapToGlobal(pos)); });
 
-    ColorDialog1 = new QColorDialog(this);
-    ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
-
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     game_.setObserver(this);
 }
@@ -172,6 +169,11 @@ void TForm1::N3Click() { game_.N3Click(); }
 
 void TForm1::N14Click()
 {
+    // Made on first use: building the chooser costs more than the whole rest of the window.
+    if (ColorDialog1 == nullptr) {
+        ColorDialog1 = new QColorDialog(this);
+        ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+    }
     ColorDialog1->setCurrentColor(confirmedColor_);
     if (ColorDialog1->exec() == QDialog::Accepted) {
         confirmedColor_ = ColorDialog1->selectedColor();

@@ -37,7 +37,6 @@ TForm2::TForm2(QWidget* mainWindow)
     Label1 = new QLabel(QStringLiteral("Идёт подготовка справки к просмотру"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(40, 8);
-    Label1->adjustSize();
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -58,6 +57,8 @@ void TForm2::FormCreate() { Timer1->stop(); }
 
 void TForm2::showEvent(QShowEvent* event)
 {
+    // Sized here, not when made: measuring the text loads a font engine that start-up need not wait for.
+    Label1->adjustSize();
     QWidget::showEvent(event);
     // Restoring a minimised window is no new help command.
     if (!event->spontaneous()) {

@@ -116,8 +116,10 @@ private slots:
         QCOMPARE(label->font().bold(), bold);
         const QColor expected = colour.isValid() ? colour : about->palette().color(QPalette::WindowText);
         QCOMPARE(label->palette().color(QPalette::WindowText), expected);
-        // A label sizes itself to its text, so nothing of it is cut.
-        QVERIFY(label->width() >= label->sizeHint().width());
+        // Shown, a label has the size of its text, so nothing of it is cut.
+        openAbout();
+        QCOMPARE(label->size(), label->sizeHint());
+        QVERIFY(label->width() >= QFontMetrics(label->font()).horizontalAdvance(label->text()));
     }
 
     void commandGivenTwiceLeavesOneWindowInFront()
@@ -155,9 +157,16 @@ private slots:
         }
         QVERIFY(!about->isVisible());
         QVERIFY(window);  // hidden, not destroyed
+
+        // Shown again as it was: the first show's work is neither lost nor redone.
+        const qint64 pictureKey = about->Image1->pixmap().cacheKey();
+        const QSize authorSize = about->Label2->size();
         openAbout();
         QVERIFY(about->isVisible());
         QCOMPARE(about->Image1->pixmap().size(), QSize(249, 162));
+        QCOMPARE(about->Image1->pixmap().cacheKey(), pictureKey);
+        QCOMPARE(about->Label2->size(), authorSize);
+        QVERIFY(!about->BitBtn1->icon().isNull());
     }
 
     void gameGoesOnBehindIt()
@@ -193,7 +202,10 @@ private slots:
         broken.show();
         QVERIFY(QTest::qWaitForWindowExposed(&broken));
         QVERIFY(broken.Image1->pixmap().isNull());
+        // The rest of the window is whole.
         QVERIFY(broken.BitBtn1->isVisible());
+        QVERIFY(!broken.BitBtn1->icon().isNull());
+        QCOMPARE(broken.Label3->size(), broken.Label3->sizeHint());
     }
 };
 

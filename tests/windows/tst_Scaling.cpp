@@ -69,6 +69,9 @@ private slots:
         QCOMPARE(about.grab().size(), QSize(qRound(320 * factor), qRound(340 * factor)));
         verifyNoLabelClipped(&about);
 
+        help.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        help.Timer1->stop();
         QCOMPARE(help.ProgressBar1->geometry(), QRect(56, 24, 150, 13));
         verifyNoLabelClipped(&help);
     }

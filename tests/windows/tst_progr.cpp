@@ -134,6 +134,16 @@ private slots:
         QCOMPARE(now(), (Step {0, 200}));
     }
 
+    // The label is sized when the window is first shown: shown, it holds all of its text.
+    void shownWindowFitsItsText()
+    {
+        form->N7->trigger();
+        QCOMPARE(help->Label1->size(), help->Label1->sizeHint());
+        QVERIFY(help->Label1->width()
+            >= QFontMetrics(help->Label1->font()).horizontalAdvance(help->Label1->text()));
+        QVERIFY(help->Label1->geometry().right() < help->width());
+    }
+
     void sequenceStepByStep()
     {
         Joke seen;
