@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that a step needs and that are missing: build, test, fuzz or leaks.
+# Installs the Debian packages that a step needs and that are missing: build, test, fuzz, leaks, docs, bench or peers.
 set -euo pipefail
 
 build=(cmake ninja-build g++ qt6-base-dev libjpeg62-turbo-dev fonts-dejavu-core)
 test=("${build[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-apps
-      desktop-file-utils appstream dpkg-dev file qt6-translations-l10n libx11-dev procps)
+      desktop-file-utils appstream dpkg-dev file qt6-translations-l10n clang-format clang-tidy
+      libx11-dev libxdamage-dev libxtst-dev procps)
 fuzz=("${build[@]}" clang libclang-rt-14-dev)
 leaks=("${test[@]}" valgrind)
+docs=(imagemagick)
+# The start-up probe speaks Xlib, DAMAGE and XTEST; the peers are other fifteen puzzles to time against.
+bench=("${build[@]}" xvfb libx11-dev libxdamage-dev libxtst-dev hyperfine)
+peers=(sgt-puzzles gnome-taquin)
 
 case "${1:-}" in
     build) wanted=("${build[@]}") ;;
     test) wanted=("${test[@]}") ;;
     fuzz) wanted=("${fuzz[@]}") ;;
     leaks) wanted=("${leaks[@]}") ;;
-    *) echo "usage: $0 build|test|fuzz|leaks" >&2; exit 2 ;;
+    docs) wanted=("${docs[@]}") ;;
+    bench) wanted=("${bench[@]}") ;;
+    peers) wanted=("${peers[@]}") ;;
+    *) echo "usage: $0 build|test|fuzz|leaks|docs|bench|peers" >&2; exit 2 ;;
 esac
 
 missing=()

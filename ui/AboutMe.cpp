@@ -4,17 +4,14 @@
 #include "AboutTexts.h"
 #include "Fonts.h"
 #include "JpegDecoder.h"
+#include "Resources.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
-
-#include <cstdio>
-
-// The picture's resource sits in a static library, where nothing registers it by itself.
-static void initAboutResource() { Q_INIT_RESOURCE(about); }
+#include <QtGlobal>
 
 namespace divavadi {
 
@@ -24,7 +21,7 @@ const QColor Red(255, 0, 0);
 const QColor Green(0, 128, 0);
 
 QLabel* addLabel(QWidget* parent, const char* name, const QString& text, int left, int top, const QFont& font,
-                 const QColor& colour = QColor())
+    const QColor& colour = QColor())
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
@@ -35,15 +32,14 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, int lef
         label->setPalette(palette);
     }
     label->move(left, top);
-    label->adjustSize();
     return label;
 }
 
 }  // namespace
 
 Tobomne::Tobomne(QByteArray picture, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , picture_(std::move(picture))
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      picture_(std::move(picture))
 {
     setObjectName(QStringLiteral("obomne"));
     setWindowTitle(QStringLiteral("О Программе"));
@@ -52,8 +48,8 @@ Tobomne::Tobomne(QByteArray picture, QWidget* parent)
     setFixedSize(320, 340);
     move(202, 130);
 
-    Label1 = addLabel(this, "Label1", QString::fromUtf8(DIVAVADI_ABOUT_INSTITUTION), 8, 0, designFont(13, true),
-                      Red);
+    Label1 = addLabel(
+        this, "Label1", QString::fromUtf8(DIVAVADI_ABOUT_INSTITUTION), 8, 0, designFont(13, true), Red);
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(16, 32, 217, 153);
@@ -63,12 +59,12 @@ Tobomne::Tobomne(QByteArray picture, QWidget* parent)
     Label5 = addLabel(this, "Label5", QStringLiteral("Написал"), 120, 192, designFont(16, true), Green);
     Label4 = addLabel(this, "Label4", QString::fromUtf8(DIVAVADI_ABOUT_STUDIES), 48, 216, designFont(11));
     Label2 = addLabel(this, "Label2", QString::fromUtf8(DIVAVADI_ABOUT_AUTHOR), 80, 232, designFont(13));
-    Label3 = addLabel(this, "Label3", QStringLiteral("E-mail: ") + QString::fromUtf8(DIVAVADI_ABOUT_EMAIL), 96,
-                      256, designFont(12, true), Green);
+    Label3 = addLabel(this, "Label3", QStringLiteral("E-mail: ") + QString::fromUtf8(DIVAVADI_ABOUT_EMAIL),
+        96, 256, designFont(12, true), Green);
     // The hand is only the address's look: clicking it does nothing.
     Label3->setCursor(Qt::PointingHandCursor);
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(120, 288, 81, 33);
     BitBtn1->setDefault(true);
@@ -77,7 +73,7 @@ Tobomne::Tobomne(QByteArray picture, QWidget* parent)
 
 QByteArray Tobomne::embeddedPicture()
 {
-    initAboutResource();
+    initResources();
     QFile file(QStringLiteral(":/divavadi/about.jpg"));
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
@@ -89,19 +85,29 @@ void Tobomne::BitBtn1Click() { hide(); }
 
 void Tobomne::showEvent(QShowEvent* event)
 {
-    // Decoded on first show, so that start-up does not pay for a picture that may never be seen.
-    if (!pictureLoaded_) {
-        pictureLoaded_ = true;
-        loadPicture();
+    // Finished on first show: the picture's decode, the OK glyph's icon-theme search and a font load for
+    // each label size would otherwise all be start-up time, for a window that may never be seen.
+    if (!completed_) {
+        completed_ = true;
+        complete();
     }
     QDialog::showEvent(event);
+}
+
+void Tobomne::complete()
+{
+    for (QLabel* label : {Label1, Label6, Label7, Label5, Label4, Label2, Label3}) {
+        label->adjustSize();
+    }
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    loadPicture();
 }
 
 void Tobomne::loadPicture()
 {
     const JpegResult decoded = decodeJpeg(picture_);
     if (!decoded.ok()) {
-        std::fprintf(stderr, "divavadi: the About picture is not shown: %s\n", qUtf8Printable(decoded.error));
+        qWarning("divavadi: the About picture is not shown: %s", qUtf8Printable(decoded.error));
         return;
     }
     Image1->setPixmap(QPixmap::fromImage(decoded.image));

@@ -34,10 +34,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void complete();
     void loadPicture();
 
     QByteArray picture_;
-    bool pictureLoaded_ = false;
+    bool completed_ = false;
 };
 
 }  // namespace divavadi

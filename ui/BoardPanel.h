@@ -11,6 +11,8 @@ public:
     BoardPanel(int index, const QString& caption, QWidget* parent);
 
     int index() const { return index_; }
+    // Tells assistive technology where the panel now stands (row and column, counted from 1).
+    void setCell(int cell);
 
 signals:
     // A left press and release on the panel; the second press of a double click is not one.

@@ -3,6 +3,7 @@
 
 #include "BoardPanel.h"
 #include "Fonts.h"
+#include "Resources.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -40,6 +41,7 @@ TForm1::TForm1(Game game, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Така собі Іграшка..."));
+    setWindowIcon(programIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
@@ -57,9 +59,6 @@ TForm1::TForm1(Game game, QWidget* parent)
     client->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(client, &QWidget::customContextMenuRequested, this,
         [this, client](const QPoint& pos) { PopupMenu1->popup(client->mapToGlobal(pos)); });
-
-    ColorDialog1 = new QColorDialog(this);
-    ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     game_.setObserver(this);
@@ -149,7 +148,9 @@ void TForm1::buildPopupMenu()
 void TForm1::placePanel(int index)
 {
     const Rect& r = game_.panel(index).rect;
-    boardPanel(index)->setGeometry(r.left, r.top, r.width, r.height);
+    BoardPanel* panel = boardPanel(index);
+    panel->setGeometry(r.left, r.top, r.width, r.height);
+    panel->setCell(game_.cellOfPanel(index));
 }
 
 QColor TForm1::formColor() const { return centralWidget()->palette().color(QPalette::Window); }
@@ -168,6 +169,11 @@ void TForm1::N3Click() { game_.N3Click(); }
 
 void TForm1::N14Click()
 {
+    // Made on first use: building the chooser costs more than the whole rest of the window.
+    if (ColorDialog1 == nullptr) {
+        ColorDialog1 = new QColorDialog(this);
+        ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+    }
     ColorDialog1->setCurrentColor(confirmedColor_);
     if (ColorDialog1->exec() == QDialog::Accepted) {
         confirmedColor_ = ColorDialog1->selectedColor();

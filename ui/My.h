@@ -58,6 +58,7 @@ public:
     QAction* N11 = nullptr;
     QAction* N12 = nullptr;
     QAction* N13 = nullptr;
+    // Made by the first N14Click, and kept from then on.
     QColorDialog* ColorDialog1 = nullptr;
 
 public slots:

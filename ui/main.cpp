@@ -1,7 +1,9 @@
 // Start-up: the application object, its three windows, and the event loop.
 #include "AboutMe.h"
 #include "My.h"
+#include "Resources.h"
 #include "Startup.h"
+#include "Translations.h"
 #include "progr.h"
 
 #include <QApplication>
@@ -17,6 +19,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Divavadi"));
     QApplication::setApplicationVersion(QStringLiteral("1.2 beta"));
     QApplication::setDesktopFileName(QStringLiteral("org.divavadi.Divavadi"));
+    QApplication::setWindowIcon(divavadi::programIcon());
+    divavadi::installQtTranslations(*app);
 
     // The main window first, then the About and help-wait windows, both hidden.
     divavadi::TForm1 Form1;

@@ -23,8 +23,9 @@ constexpr int Full = 100;
 
 TForm2::TForm2(QWidget* mainWindow)
     : QWidget(nullptr,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)  // no buttons, no system menu
-    , mainWindow_(mainWindow)
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)  // no buttons, no system menu
+      ,
+      mainWindow_(mainWindow)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Подождите..."));
@@ -36,7 +37,6 @@ TForm2::TForm2(QWidget* mainWindow)
     Label1 = new QLabel(QStringLiteral("Идёт подготовка справки к просмотру"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(40, 8);
-    Label1->adjustSize();
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -57,6 +57,8 @@ void TForm2::FormCreate() { Timer1->stop(); }
 
 void TForm2::showEvent(QShowEvent* event)
 {
+    // Sized here, not when made: measuring the text loads a font engine that start-up need not wait for.
+    Label1->adjustSize();
     QWidget::showEvent(event);
     // Restoring a minimised window is no new help command.
     if (!event->spontaneous()) {
@@ -79,8 +81,8 @@ void TForm2::Timer1Timer()
         Timer1->setInterval(StartInterval);
         hide();
         QMessageBox box(QMessageBox::Information, QStringLiteral("Information"),
-                        QStringLiteral("А зачем,собственно, здесь справка? И так все понятно! :)"),
-                        QMessageBox::NoButton, this);
+            QStringLiteral("А зачем,собственно, здесь справка? И так все понятно! :)"), QMessageBox::NoButton,
+            this);
         box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.exec();
         // Only now, with the joke answered, may the player go on.

@@ -253,17 +253,16 @@ void JpegDecoderTests::agreesWithQtsOwnReader()
 {
     QFETCH(QString, path);
     const QByteArray bytes = readResource(path);
+    // Qt's JPEG plugin comes with Qt Gui itself, so a missing one is a broken setup, not a skip.
     QImage reference;
-    if (!reference.loadFromData(bytes, "JPEG")) {
-        QSKIP("Qt's JPEG image plugin is not installed");
-    }
+    QVERIFY2(reference.loadFromData(bytes, "JPEG"), "Qt's own JPEG reader cannot read the file");
 
     const JpegResult result = decodeJpeg(bytes);
     QVERIFY2(result.ok(), qPrintable(result.error));
     QCOMPARE(result.image.size(), reference.size());
-    // Both run libjpeg, but Qt may pick another IDCT, which moves a pixel by a step or two.
-    QVERIFY2(largestChannelDifference(result.image, reference) <= 3,
-        qPrintable(QStringLiteral("differs by %1").arg(largestChannelDifference(result.image, reference))));
+    // Both run libjpeg; the margin is for a Qt that picks a faster IDCT, which moves a pixel a step or two.
+    const int difference = largestChannelDifference(result.image, reference);
+    QVERIFY2(difference <= 3, qPrintable(QStringLiteral("differs by %1").arg(difference)));
 }
 
 void JpegDecoderTests::refusesBrokenInput_data()

@@ -422,9 +422,9 @@ private:
     void shortcut()
     {
         struct Key {
-            Qt::Key key;
+            Qt::Key key = Qt::Key_unknown;
             Qt::KeyboardModifiers modifiers;
-            int weight;
+            int weight = 0;
         };
         static constexpr Key keys[] = {
             {Qt::Key_F2, Qt::NoModifier, 2},

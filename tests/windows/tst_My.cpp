@@ -1,6 +1,8 @@
 // The main window on the offscreen platform: panels, mouse, menus, colours and the win prompt.
 #include "BoardPanel.h"
 #include "BoardText.h"
+#include "MainWindowFixture.h"
+#include "ModalAnswer.h"
 #include "My.h"
 
 #include <QAction>
@@ -25,21 +27,6 @@ Game gameAt(const char* board)
     const auto layout = parseBoard(board);
     Q_ASSERT(layout);
     return Game::fromLayout(*layout, [] { return 0U; });
-}
-
-// Runs `answer` on the modal widget that the next call opens, once it is up.
-void whenModal(std::function<void(QWidget*)> answer)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer = std::move(answer)] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
-    });
-    timer->start();
 }
 
 struct Prompt {
@@ -73,30 +60,10 @@ void answerPrompt(const QString& answer, Prompt* seen)
 
 }  // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject, private MainWindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TForm1> form;
-    int beeps = 0;
-    int exits = 0;
-
-    void open(Game game = Game([] { return 0U; }))
-    {
-        form = std::make_unique<TForm1>(std::move(game));
-        beeps = 0;
-        exits = 0;
-        form->setBeeper([this] { ++beeps; });
-        form->setExitNow([this] { ++exits; });
-        form->show();
-        activate();
-    }
-    // A closed dialog leaves no active window here, and shortcuts need one.
-    void activate()
-    {
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         activate();
@@ -106,7 +73,6 @@ private:
     {
         QTest::mouseClick(form->boardPanel(panelIndex), button);
     }
-    QString board() const { return QString::fromStdString(formatBoard(form->game().layout())); }
     void verifyPanelsMatchGame()
     {
         for (int i = 0; i < PanelCount; ++i) {

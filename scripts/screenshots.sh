@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Starts the real game on a private Xvfb and saves screenshots of its windows into docs/screenshots/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh test
+command -v import >/dev/null || scripts/install-deps.sh docs
+cmake --preset release >/dev/null
+cmake --build --preset release
+source tests/e2e/lib.sh
+
+out=docs/screenshots
+mkdir -p "$out"
+start_xvfb
+start_game build/release/ui/divavadi
+xdotool windowfocus --sync "$WINDOW"
+sleep 0.3
+
+# find_window NAME: the id of the visible window with that exact title.
+find_window() {
+    local id=
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+        [[ -n "$id" ]] && break
+        sleep 0.05
+    done
+    [[ -n "$id" ]] || fail "no window '$1'"
+    echo "$id"
+}
+
+import -window "$WINDOW" "$out/main-start.png"
+xdotool key F2
+sleep 0.3
+import -window "$WINDOW" "$out/main-new-game.png"
+
+xdotool key F1
+help=$(find_window 'Подождите\.\.\.')
+sleep 1.5
+import -window root -crop "$(xdotool getwindowgeometry --shell "$help" | awk -F= '/WIDTH|HEIGHT|^X|^Y/ {v[$1]=$2} END {printf "%dx%d+%d+%d", v["WIDTH"], v["HEIGHT"], v["X"], v["Y"]}')" "$out/help-wait.png"
+find_window 'Information' >/dev/null
+xdotool key Return
+sleep 0.3
+
+# The About command is in the context menu: a right click on the margin, then its second item.
+xdotool windowfocus --sync "$WINDOW"
+xdotool mousemove --window "$WINDOW" 20 60 click 3
+sleep 0.3
+xdotool key Down Down Return
+about=$(find_window 'О Программе')
+sleep 0.3
+import -window "$about" "$out/about.png"
+
+xdotool key Return
+xdotool windowfocus --sync "$WINDOW"
+xdotool key alt+x
+wait_for_exit 5
+ls -l "$out"

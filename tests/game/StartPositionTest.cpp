@@ -1,0 +1,90 @@
+// The fixed start position, and boards built from any arrangement.
+#include "TestSupport.h"
+
+#include <stdexcept>
+
+namespace divavadi::test {
+namespace {
+
+struct PanelAtStart {
+    int index;
+    int tag;
+    int left;
+    int top;
+};
+
+// Tags as the main window is designed; rectangles from left 56 + 40 * column, top 56 + 40 * row.
+constexpr PanelAtStart StartPanels[] = {
+    {0, 15, 176, 176},  // tile 1 on cell 15
+    {1, 110, 136, 136},  // tile 2 on cell 10
+    {2, 202, 136, 56},  // tile 3 at home on cell 2
+    {3, 313, 96, 176},  // tile 4 on cell 13
+    {4, 404, 56, 96},  // tile 5 at home on cell 4
+    {5, 507, 176, 96},  // tile 6 on cell 7
+    {6, 614, 136, 176},  // tile 7 on cell 14
+    {7, 705, 96, 96},  // tile 8 on cell 5
+    {8, 808, 56, 136},  // tile 9 at home on cell 8
+    {9, 911, 176, 136},  // tile 10 on cell 11
+    {10, 1001, 96, 56},  // tile 11 on cell 1
+    {11, 1109, 96, 136},  // tile 12 on cell 9
+    {12, 1206, 136, 96},  // tile 13 on cell 6
+    {13, 1300, 56, 56},  // tile 14 on cell 0
+    {14, 1403, 176, 56},  // tile 15 on cell 3
+    {15, 12, 56, 176},  // the blank on cell 12
+};
+
+TEST(StartPosition, EveryPanelHasItsDesignedTagAndRectangle)
+{
+    const Game game;
+    for (const PanelAtStart& expected : StartPanels) {
+        SCOPED_TRACE("panel " + std::to_string(expected.index));
+        const Panel& panel = game.panel(expected.index);
+        EXPECT_EQ(panel.Tag, expected.tag);
+        EXPECT_EQ(panel.rect, (Rect {expected.left, expected.top, 40, 40}));
+    }
+}
+
+TEST(StartPosition, CountsStartAtZeroAndThreePlaced)
+{
+    const Game game;
+    EXPECT_EQ(game.moveCount(), 0);
+    EXPECT_EQ(game.placedCount(), 3);
+    EXPECT_FALSE(game.shuffling());
+    EXPECT_EQ(game.random().seed(), 0U);
+}
+
+TEST(StartPosition, ReadsAsTheStartBoard)
+{
+    const Game game;
+    EXPECT_EQ(boardOf(game), StartBoard);
+    EXPECT_EQ(game.blankCell(), 12);
+}
+
+TEST(FromLayout, CountsTilesAtHomeAndStartsCountingClicksAtZero)
+{
+    const Game solved = Game::fromLayout(layoutOf(SolvedBoard));
+    EXPECT_EQ(solved.placedCount(), 15);
+    EXPECT_EQ(solved.moveCount(), 0);
+    EXPECT_TRUE(boardIsConsistent(solved));
+
+    // Tile 1's Tag is its bare cell, like the blank's, so it is the easiest one to miscount.
+    const Game onlyTileOne = Game::fromLayout(layoutOf("1 . 2 3 / 4 5 6 7 / 8 9 10 11 / 12 13 14 15"));
+    EXPECT_EQ(onlyTileOne.placedCount(), 1);
+    EXPECT_EQ(onlyTileOne.panel(panelOfTile(1)).Tag, 0);
+    EXPECT_EQ(onlyTileOne.blankCell(), 1);
+    EXPECT_TRUE(boardIsConsistent(onlyTileOne));
+}
+
+TEST(FromLayout, RejectsArrangementsThatAreNotOneOfEachPanel)
+{
+    const Layout duplicate = {1, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
+    const Layout twoBlanks = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
+    const Layout tooHigh = {16, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
+    const Layout negative = {-1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
+    for (const Layout& bad : {duplicate, twoBlanks, tooHigh, negative}) {
+        EXPECT_THROW(Game::fromLayout(bad), std::invalid_argument);
+    }
+}
+
+}  // namespace
+}  // namespace divavadi::test

@@ -1,0 +1,144 @@
+// The win test, the play-again question and its answers, and a whole game won by clicks.
+#include "TestSupport.h"
+
+#include <cstdint>
+
+namespace divavadi::test {
+namespace {
+
+// Tiles to click, in order, to solve the start position: a shortest solution (61 slides),
+// found once with an IDA* search outside the game.
+constexpr int StartSolution[] = {9, 5, 14, 11, 8, 13, 2, 7, 1, 10, 7, 1, 4, 12, 13, 2, 1, 4, 12, 13, 2, 1, 6,
+    15, 3, 8, 1, 2, 5, 14, 11, 1, 2, 5, 14, 11, 5, 6, 4, 7, 15, 4, 8, 3, 4, 8, 7, 12, 10, 15, 12, 14, 11, 9,
+    13, 10, 14, 11, 10, 14, 15};
+
+constexpr std::string_view OneMoveFromSolved = "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 . 15";
+
+// 12:34:56.804 UTC. Its first pick is the blank, so a shuffle from a solved board still
+// stands solved after that pick, while the win test runs inside the shuffle.
+constexpr std::uint32_t ClockBlankFirst = 45296804;
+
+TEST(WinPrompt, TextGivesTheCountAndKeepsTheWordWhateverTheNumber)
+{
+    const struct {
+        int count;
+        const char* text;
+    } cases[] = {
+        {0, "Вы сделали 0 ходов. Хотите сыграть еще?"},
+        {1, "Вы сделали 1 ходов. Хотите сыграть еще?"},
+        {2, "Вы сделали 2 ходов. Хотите сыграть еще?"},
+        {21, "Вы сделали 21 ходов. Хотите сыграть еще?"},
+        {62, "Вы сделали 62 ходов. Хотите сыграть еще?"},
+        {1000000, "Вы сделали 1000000 ходов. Хотите сыграть еще?"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(winPromptText(c.count), c.text);
+    }
+}
+
+class WinPromptTest : public testing::Test {
+protected:
+    void startFrom(std::string_view board)
+    {
+        game = Game::fromLayout(layoutOf(board), [this] {
+            ++clockReads;
+            return clock;
+        });
+        game.setObserver(&observer);
+    }
+
+    RecordingObserver observer;
+    Game game;
+    std::uint32_t clock = ClockBlankFirst;
+    int clockReads = 0;
+};
+
+TEST_F(WinPromptTest, LastTileHomeAsksWithEveryClickSinceTheCountStarted)
+{
+    startFrom(OneMoveFromSolved);
+    game.Panel101Click(panelOfTile(1));  // refused, but counted
+    EXPECT_TRUE(observer.questions.empty());
+
+    game.Panel101Click(panelOfTile(15));
+    EXPECT_EQ(observer.questions, std::vector<int> {2});
+}
+
+TEST_F(WinPromptTest, NoLeavesTheBoardSolvedAndARefusedClickAsksAgain)
+{
+    startFrom(OneMoveFromSolved);
+    game.Panel101Click(panelOfTile(15));
+    ASSERT_EQ(observer.questions, std::vector<int> {1});
+    EXPECT_EQ(boardOf(game), SolvedBoard);
+    EXPECT_EQ(game.placedCount(), 15);
+    EXPECT_EQ(game.moveCount(), 1);
+
+    game.Panel101Click(panelOfTile(1));
+    EXPECT_EQ(observer.beeps, 1);
+    EXPECT_EQ(observer.questions, (std::vector<int> {1, 2}));
+    EXPECT_EQ(boardOf(game), SolvedBoard);
+
+    // A tile next to the blank slides off its home cell: no question.
+    game.Panel101Click(panelOfTile(12));
+    EXPECT_EQ(game.placedCount(), 14);
+    EXPECT_EQ(observer.questions, (std::vector<int> {1, 2}));
+    EXPECT_EQ(clockReads, 0);
+    EXPECT_EQ(observer.shuffles, 0);
+}
+
+TEST_F(WinPromptTest, YesReseedsFromTheClockAndShufflesOnce)
+{
+    ASSERT_EQ(nextSeed(ClockBlankFirst) >> 28U, 15U) << "the first pick must be the blank";
+    startFrom(OneMoveFromSolved);
+    observer.answers = {true};
+
+    game.Panel101Click(panelOfTile(15));
+
+    // Worked out from the rules by a separate model, outside the game.
+    EXPECT_EQ(boardOf(game), "10 12 1 4 / 9 13 3 7 / 14 11 2 6 / 8 15 . 5");
+    EXPECT_EQ(observer.questions, std::vector<int> {1});
+    EXPECT_EQ(observer.shuffles, 1);
+    EXPECT_EQ(observer.beeps, 0);
+    EXPECT_EQ(clockReads, 1);
+    EXPECT_EQ(game.random().seed(), seedAfter(ClockBlankFirst, 51));
+    EXPECT_EQ(game.moveCount(), 0);
+    EXPECT_EQ(game.placedCount(), 1);
+    EXPECT_FALSE(game.shuffling());
+    EXPECT_TRUE(solvableByCycles(game.layout()));
+    EXPECT_TRUE(boardIsConsistent(game));
+}
+
+TEST_F(WinPromptTest, CountAfterYesStartsFromTheEndOfTheShuffle)
+{
+    startFrom(OneMoveFromSolved);
+    observer.answers = {true};
+    game.Panel101Click(panelOfTile(15));
+    ASSERT_EQ(game.moveCount(), 0);
+
+    game.Panel101Click(BlankIndex);
+    EXPECT_EQ(game.moveCount(), 1);
+}
+
+TEST(WholeGame, StartPositionWonByClicksAsksOnceWithEveryClickSinceStart)
+{
+    RecordingObserver observer;
+    Game game;
+    game.setObserver(&observer);
+
+    game.Panel101Click(panelOfTile(1));  // refused: the start position never shuffled, so it counts too
+    int clicks = 1;
+    for (const int tile : StartSolution) {
+        ASSERT_TRUE(observer.questions.empty()) << "asked after " << clicks << " clicks";
+        game.Panel101Click(panelOfTile(tile));
+        ++clicks;
+        ASSERT_TRUE(boardIsConsistent(game)) << "after " << clicks << " clicks";
+    }
+
+    EXPECT_EQ(boardOf(game), SolvedBoard);
+    EXPECT_EQ(game.placedCount(), 15);
+    EXPECT_EQ(observer.beeps, 1);
+    EXPECT_EQ(observer.questions, std::vector<int> {62});
+    EXPECT_EQ(game.moveCount(), 62);
+}
+
+}  // namespace
+}  // namespace divavadi::test

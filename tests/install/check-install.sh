@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Installs a build into a scratch prefix and checks what lands there: the file list, the icons' formats and
+# sizes, the desktop entry and AppStream data under their validators, and that they name files really installed.
+# Usage: check-install.sh BUILD_DIR HAVE_BINARY(0|1) [CONFIG]
+set -uo pipefail
+
+build=$1
+have_binary=$2
+config=${3:-}
+here=$(cd "$(dirname "$0")" && pwd)
+app_id=org.divavadi.Divavadi
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+for tool in desktop-file-validate appstreamcli file; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "FAIL: $tool is not installed (packages desktop-file-utils, appstream, file)"
+        exit 1
+    fi
+done
+
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+if ! log=$(cmake --install "$build" --prefix "$prefix" ${config:+--config "$config"} 2>&1); then
+    echo "$log"
+    echo "FAIL: cmake --install failed"
+    exit 1
+fi
+
+# The whole file list, so a missing file and a stray one (a header, a static library) both show.
+expected=$({
+    grep -v '^#' "$here/installed-files.txt"
+    [ "$have_binary" = 1 ] && echo bin/divavadi
+} | LC_ALL=C sort)
+actual=$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort)
+if ! difference=$(diff <(echo "$expected") <(echo "$actual")); then
+    fail "installed files differ from installed-files.txt (< missing, > unexpected):"
+    echo "$difference"
+fi
+
+for size in 16 32 48 64 128 256; do
+    png=$prefix/share/icons/hicolor/${size}x${size}/apps/$app_id.png
+    [ -f "$png" ] || continue  # already reported by the file list
+    kind=$(file -b "$png")
+    case $kind in
+        "PNG image data, $size x $size, "*) ;;
+        *) fail "${size}x${size} icon is '$kind'" ;;
+    esac
+done
+svg=$prefix/share/icons/hicolor/scalable/apps/$app_id.svg
+if [ -f "$svg" ]; then
+    kind=$(file -b "$svg")
+    case $kind in
+        "SVG Scalable Vector Graphics image"*) ;;
+        *) fail "scalable icon is '$kind'" ;;
+    esac
+fi
+
+desktop=$prefix/share/applications/$app_id.desktop
+if [ -f "$desktop" ]; then
+    # desktop-file-validate exits 0 on some errors and on every warning, so any output at all is a failure.
+    out=$(desktop-file-validate "$desktop" 2>&1)
+    rc=$?
+    if [ $rc -ne 0 ] || [ -n "$out" ]; then
+        fail "desktop-file-validate (exit $rc):"
+        echo "$out"
+    fi
+    # Menus look the icon and the program up by these names; a rename on one side alone breaks the launcher.
+    icon=$(sed -n 's/^Icon=//p' "$desktop")
+    missing=""
+    for size in 16 32 48 64 128 256; do
+        [ -f "$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png" ] || missing="$missing ${size}x${size}"
+    done
+    [ -f "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] || missing="$missing scalable"
+    [ -z "$missing" ] || fail "desktop entry's Icon=$icon is not installed at:$missing"
+    exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+    exec_name=${exec_line%% *}
+    [ "$exec_name" = divavadi ] || fail "desktop entry runs '$exec_name', the program is divavadi"
+fi
+
+metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
+if [ -f "$metainfo" ]; then
+    # Exit status 0 means no errors and no warnings; infos and pedantic notes are printed but allowed.
+    out=$(appstreamcli validate --no-net "$metainfo" 2>&1)
+    rc=$?
+    echo "appstreamcli validate: exit $rc"
+    echo "$out"
+    [ $rc -eq 0 ] || fail "appstreamcli validate"
+    # The tree check also follows the launchable to the installed desktop entry.
+    out=$(appstreamcli validate-tree --no-net "$prefix" 2>&1)
+    rc=$?
+    echo "appstreamcli validate-tree: exit $rc"
+    echo "$out"
+    [ $rc -eq 0 ] || fail "appstreamcli validate-tree"
+fi
+
+if [ "$have_binary" = 1 ]; then
+    binary=$prefix/bin/divavadi
+    if [ -x "$binary" ]; then
+        case $(file -b "$binary") in
+            ELF*executable*) ;;
+            *) fail "bin/divavadi is not an ELF executable: $(file -b "$binary")" ;;
+        esac
+    else
+        fail "bin/divavadi is not installed or not executable"
+    fi
+else
+    echo "SKIPPED: bin/divavadi checks: this build has no divavadi target (ui/ has not defined it yet)"
+fi
+
+if [ $failures -ne 0 ]; then
+    echo "install layout: $failures check(s) failed"
+    exit 1
+fi
+echo "install layout: all checks passed"

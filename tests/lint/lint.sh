@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The sources are clean under the project's .clang-format and .clang-tidy.
+set -euo pipefail
+source_dir=${1:?usage: lint.sh SOURCE_DIR BUILD_DIR}
+build_dir=${2:?usage: lint.sh SOURCE_DIR BUILD_DIR}
+cd "$source_dir"
+
+mapfile -t sources < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find game ui resources tests bench -name '*.cpp' -o -name '*.h')
+clang-format --dry-run -Werror "${sources[@]}"
+echo "clang-format: ${#sources[@]} files clean"
+
+# The fuzz target needs clang's libFuzzer flags, which this build does not have.
+mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$' | grep -v fuzz_)
+run-clang-tidy -quiet -p "$build_dir" -j "$(nproc)" "${units[@]/#/$source_dir/}" >"$build_dir/clang-tidy.log" 2>&1 || {
+    grep -E 'warning:|error:' "$build_dir/clang-tidy.log" | sort -u | head -n 40
+    echo "clang-tidy found problems (full log: $build_dir/clang-tidy.log)"
+    exit 1
+}
+echo "clang-tidy: ${#units[@]} files clean"

@@ -1,0 +1,93 @@
+// Under a Russian locale Qt's own dialogs speak Russian, while the game's boxes keep their own texts.
+#include "BoardPanel.h"
+#include "BoardText.h"
+#include "ModalAnswer.h"
+#include "My.h"
+#include "Translations.h"
+#include "progr.h"
+
+#include <QColorDialog>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace divavadi;
+
+namespace {
+
+QStringList buttonTexts(const QWidget* dialog)
+{
+    QStringList texts;
+    for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+        texts << button->text();
+    }
+    return texts;
+}
+
+}  // namespace
+
+class TestLocale : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(QLocale::system().language(), QLocale::Russian);
+        installQtTranslations(*QCoreApplication::instance());
+    }
+
+    void colourChooserIsTranslated()
+    {
+        TForm1 form;
+        form.show();
+        QStringList texts;
+        whenModal([&texts](QWidget* modal) {
+            QVERIFY(qobject_cast<QColorDialog*>(modal));
+            texts = buttonTexts(modal);
+            qobject_cast<QDialog*>(modal)->reject();
+        });
+        form.N14Click();
+        QVERIFY2(texts.contains(QStringLiteral("Отмена")), qPrintable(texts.join(", ")));
+    }
+
+    void gameBoxesKeepTheirTexts()
+    {
+        const auto layout = parseBoard("1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 . 15");
+        QVERIFY(layout);
+        TForm1 form(Game::fromLayout(*layout, [] { return 0U; }));
+        TForm2 help(&form);
+        form.setHelpWindow(&help);
+        form.show();
+
+        QString title;
+        QStringList texts;
+        whenModal([&title, &texts](QWidget* modal) {
+            title = modal->windowTitle();
+            texts = buttonTexts(modal);
+            for (QAbstractButton* button : qobject_cast<QMessageBox*>(modal)->buttons()) {
+                if (button->text() == QLatin1String("&No")) {
+                    button->click();
+                }
+            }
+        });
+        QTest::mouseClick(form.boardPanel(14), Qt::LeftButton);
+        QCOMPARE(title, QStringLiteral("Confirm"));
+        QCOMPARE(texts, QStringList({"&Yes", "&No"}));
+
+        whenModal([&title, &texts](QWidget* modal) {
+            title = modal->windowTitle();
+            texts = buttonTexts(modal);
+            qobject_cast<QMessageBox*>(modal)->buttons().first()->click();
+        });
+        form.N7Click();
+        while (help.ProgressBar1->value() != 0) {
+            help.Timer1Timer();
+        }
+        QCOMPARE(title, QStringLiteral("Information"));
+        QCOMPARE(texts, QStringList {QStringLiteral("OK")});
+    }
+};
+
+QTEST_MAIN(TestLocale)
+#include "tst_Locale.moc"

@@ -1,0 +1,224 @@
+// The help-wait window: the progress sequence tick by tick, the joke, and the main window's lock.
+#include "BoardPanel.h"
+#include "BoardText.h"
+#include "MainWindowFixture.h"
+#include "ModalAnswer.h"
+#include "My.h"
+#include "progr.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace divavadi;
+
+namespace {
+
+struct Step {
+    int position;
+    int interval;
+    bool operator==(const Step& other) const
+    {
+        return position == other.position && interval == other.interval;
+    }
+};
+
+// Found by QCOMPARE through argument-dependent lookup, for readable failures.
+char* toString(const Step& step)
+{
+    return QTest::toString(QStringLiteral("%1@%2").arg(step.position).arg(step.interval));
+}
+
+// After the show event: 5 at 200 ms; 10 .. 55 at 200 ms; 60 lowers the interval to 140 ms; 65 .. 95 at 140.
+QVector<Step> expectedSteps()
+{
+    QVector<Step> steps;
+    for (int position = 5; position < 100; position += 5) {
+        steps.append({position, position < 60 ? 200 : 140});
+    }
+    return steps;
+}
+
+struct Joke {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    bool mainWindowLocked = false;
+    bool helpHidden = false;
+    int position = -1;
+    int interval = -1;
+    bool timerRunning = true;
+};
+
+}  // namespace
+
+class TestHelpWindow : public QObject, private MainWindowFixture {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm2> help;
+
+    Step now() const { return {help->ProgressBar1->value(), help->Timer1->interval()}; }
+
+    // Records what the joke box shows and how the windows stand while it is up, then answers it.
+    void answerJoke(Joke* seen)
+    {
+        whenModal([this, seen](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            seen->title = box->windowTitle();
+            seen->text = box->text();
+            seen->icon = box->icon();
+            for (QAbstractButton* button : box->buttons()) {
+                seen->buttons << button->text();
+            }
+            seen->mainWindowLocked = !form->isEnabled();
+            seen->helpHidden = !help->isVisible();
+            seen->position = help->ProgressBar1->value();
+            seen->interval = help->Timer1->interval();
+            seen->timerRunning = help->Timer1->isActive();
+            box->buttons().first()->click();
+        });
+    }
+
+    // One help command stepped by hand: the steps seen after the show event and each tick.
+    QVector<Step> runByHand(Joke* seen)
+    {
+        QVector<Step> steps;
+        form->N7->trigger();
+        steps.append(now());
+        while (help->ProgressBar1->value() < 95) {
+            help->Timer1Timer();
+            steps.append(now());
+        }
+        answerJoke(seen);
+        help->Timer1Timer();
+        return steps;
+    }
+
+private slots:
+    void init()
+    {
+        open();
+        help = std::make_unique<TForm2>(form.get());
+        form->setHelpWindow(help.get());
+    }
+    void cleanup()
+    {
+        help.reset();
+        form.reset();
+    }
+
+    void createdHiddenWithTheTimerOff()
+    {
+        QVERIFY(!help->isVisible());
+        QVERIFY(!help->Timer1->isActive());
+        QCOMPARE(help->windowTitle(), QStringLiteral("Подождите..."));
+        QVERIFY(!(help->windowFlags() & Qt::WindowCloseButtonHint));
+        QVERIFY(!(help->windowFlags() & Qt::WindowSystemMenuHint));
+        QVERIFY(!(help->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QCOMPARE(help->pos(), QPoint(273, 277));
+        QCOMPARE(help->Label1->text(), QStringLiteral("Идёт подготовка справки к просмотру"));
+        QCOMPARE(help->Label1->pos(), QPoint(40, 8));
+        QCOMPARE(help->ProgressBar1->geometry(), QRect(56, 24, 150, 13));
+        QCOMPARE(help->ProgressBar1->minimum(), 0);
+        QCOMPARE(help->ProgressBar1->maximum(), 100);
+        QVERIFY(!help->ProgressBar1->isTextVisible());
+        QCOMPARE(now(), (Step {0, 200}));
+    }
+
+    // The label is sized when the window is first shown: shown, it holds all of its text.
+    void shownWindowFitsItsText()
+    {
+        form->N7->trigger();
+        QCOMPARE(help->Label1->size(), help->Label1->sizeHint());
+        QVERIFY(help->Label1->width()
+            >= QFontMetrics(help->Label1->font()).horizontalAdvance(help->Label1->text()));
+        QVERIFY(help->Label1->geometry().right() < help->width());
+    }
+
+    void sequenceStepByStep()
+    {
+        Joke seen;
+        const QVector<Step> steps = runByHand(&seen);
+        QCOMPARE(steps, expectedSteps());
+
+        QCOMPARE(seen.title, QStringLiteral("Information"));
+        QCOMPARE(seen.text, QStringLiteral("А зачем,собственно, здесь справка? И так все понятно! :)"));
+        QCOMPARE(seen.icon, QMessageBox::Information);
+        QCOMPARE(seen.buttons, QStringList {QStringLiteral("OK")});
+        // While the joke is up the help window is gone and reset, but the main window is still locked.
+        QVERIFY(seen.mainWindowLocked);
+        QVERIFY(seen.helpHidden);
+        QCOMPARE(seen.position, 0);
+        QCOMPARE(seen.interval, 200);
+        QVERIFY(!seen.timerRunning);
+        QVERIFY(form->isEnabled());
+    }
+
+    void secondRunIsTheSame()
+    {
+        Joke first;
+        Joke second;
+        const QVector<Step> once = runByHand(&first);
+        const QVector<Step> twice = runByHand(&second);
+        QCOMPARE(twice, once);
+        QVERIFY(second.mainWindowLocked);
+        QVERIFY(form->isEnabled());
+    }
+
+    void mainWindowIsInertMeanwhile()
+    {
+        form->N7->trigger();
+        QVERIFY(help->isVisible());
+        QVERIFY(!form->isEnabled());
+        const QString before = board();
+        for (const QKeySequence& keys : {QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_F1),
+                 QKeySequence(Qt::ALT | Qt::Key_X), QKeySequence(Qt::Key_F3)}) {
+            QTest::keySequence(form.get(), keys);
+            QTest::keySequence(help.get(), keys);
+        }
+        QTest::mouseClick(form->boardPanel(3), Qt::LeftButton);
+        QCOMPARE(board(), before);
+        QCOMPARE(form->game().moveCount(), 0);
+        QCOMPARE(exits, 0);
+        QCOMPARE(help->ProgressBar1->value(), 5);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    void contextMenuHelpStartsTheSameSequence()
+    {
+        form->N10->trigger();
+        QVERIFY(help->isVisible());
+        QVERIFY(!form->isEnabled());
+        QCOMPARE(now(), (Step {5, 200}));
+        QVERIFY(help->Timer1->isActive());
+    }
+
+    void realTimerRun()
+    {
+        QVector<Step> ticks;
+        connect(help->Timer1, &QTimer::timeout, this, [this, &ticks] { ticks.append(now()); });
+        Joke seen;
+        answerJoke(&seen);
+        form->N7->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(form->isEnabled(), 15000);
+
+        // Each tick as it arrives: 10 .. 95, then the last one that ends the sequence and resets.
+        QVector<Step> expected = expectedSteps().mid(1);
+        expected.append({0, 200});
+        QCOMPARE(ticks, expected);
+        QVERIFY(seen.mainWindowLocked);
+        QCOMPARE(seen.text, QStringLiteral("А зачем,собственно, здесь справка? И так все понятно! :)"));
+    }
+};
+
+QTEST_MAIN(TestHelpWindow)
+#include "tst_progr.moc"
