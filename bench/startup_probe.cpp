@@ -390,8 +390,8 @@ int Probe::run()
 {
     display_ = XOpenDisplay(nullptr);
     if (display_ == nullptr) {
-        die("cannot open display '" + std::string(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "")
-            + "'");
+        const char* name = std::getenv("DISPLAY");
+        die("cannot open display '" + std::string(name != nullptr ? name : "") + "'");
     }
     XSetErrorHandler(ignoreXErrors);
     netWmName_ = XInternAtom(display_, "_NET_WM_NAME", False);
