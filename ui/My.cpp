@@ -3,7 +3,6 @@
 
 #include "BoardPanel.h"
 #include "Fonts.h"
-#include "Resources.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -41,7 +40,6 @@ TForm1::TForm1(Game game, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Така собі Іграшка..."));
-    setWindowIcon(programIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 

@@ -19,6 +19,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Divavadi"));
     QApplication::setApplicationVersion(QStringLiteral("1.2 beta"));
     QApplication::setDesktopFileName(QStringLiteral("org.divavadi.Divavadi"));
+    // Every window takes the application's icon; setting it again per window would decode it twice.
     QApplication::setWindowIcon(divavadi::programIcon());
     divavadi::installQtTranslations(*app);
 
