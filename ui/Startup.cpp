@@ -1,9 +1,14 @@
 // Start-up guards around the application object: the display check and the termination signals.
 #include "Startup.h"
 
+#include "Resources.h"
+
 #include <QCoreApplication>
+#include <QEvent>
 #include <QSocketNotifier>
 #include <QString>
+#include <QTimer>
+#include <QWidget>
 
 #include <cerrno>
 #include <csignal>
@@ -126,7 +131,40 @@ void quitOnTerminationSignals()
     }
 }
 
+// Waits for the first paint of the window it watches, then sets the icon and goes.
+class IconAfterFirstFrame : public QObject {
+public:
+    explicit IconAfterFirstFrame(QObject* parent) : QObject(parent)
+    {
+        // A zero timer fires once the event loop is back, after the frame has gone to the screen.
+        afterFrame_.setSingleShot(true);
+        afterFrame_.setInterval(0);
+        connect(&afterFrame_, &QTimer::timeout, this, [this] {
+            QApplication::setWindowIcon(programIcon());
+            deleteLater();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            afterFrame_.start();
+        }
+        return false;
+    }
+
+private:
+    QTimer afterFrame_;
+};
+
 }  // namespace
+
+void setIconAfterFirstFrame(QWidget& mainWindow)
+{
+    mainWindow.installEventFilter(new IconAfterFirstFrame(&mainWindow));
+}
 
 std::unique_ptr<QApplication> openApplication(int& argc, char* argv[])
 {

@@ -17,4 +17,8 @@ inline constexpr int NoDisplayExitCode = 1;
 // so the windows are destroyed as on a normal close; a signal ignored at start (nohup) stays so.
 std::unique_ptr<QApplication> openApplication(int& argc, char* argv[]);
 
+// Gives the application its icon once `mainWindow` has drawn its first frame: decoding the icon and
+// handing every size of it to the window system would otherwise delay that frame by about a tenth.
+void setIconAfterFirstFrame(QWidget& mainWindow);
+
 }  // namespace divavadi

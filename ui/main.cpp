@@ -19,8 +19,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Divavadi"));
     QApplication::setApplicationVersion(QStringLiteral("1.2 beta"));
     QApplication::setDesktopFileName(QStringLiteral("org.divavadi.Divavadi"));
-    // Every window takes the application's icon; setting it again per window would decode it twice.
-    QApplication::setWindowIcon(divavadi::programIcon());
     divavadi::installQtTranslations(*app);
 
     // The main window first, then the About and help-wait windows, both hidden.
@@ -31,6 +29,8 @@ int main(int argc, char* argv[])
     Form1.setAboutWindow(&obomne);
     Form1.setHelpWindow(&Form2);
 
+    // Every window takes the application's icon, given once the main window is on screen.
+    divavadi::setIconAfterFirstFrame(Form1);
     Form1.show();
     return QApplication::exec();
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The real binary on Xvfb: its window maps, a click and F2 change the board, Alt+X ends it with 0.
+# The real binary on Xvfb: its window maps with its names and icon, a click and F2 change the board, Alt+X ends it with 0.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 binary=${1:?usage: main_window.sh PATH-TO-divavadi}
@@ -22,6 +22,9 @@ xdotool mousemove --window "$WINDOW" 116 $(( menu_height + 196 )) click 1
 sleep 0.3
 moved=$(window_image)
 [[ "$moved" != "$start" ]] || fail "a click on tile 4 did not change the board"
+
+# The icon follows the first frame; by now it must be there, in the design's 32 x 32 among others.
+xprop -id "$WINDOW" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the window has no 32 x 32 icon"
 
 xdotool key F2
 sleep 0.3
