@@ -60,32 +60,30 @@ private slots:
         form.setHelpWindow(&help);
         form.show();
 
-        QString title;
-        QStringList texts;
-        whenModal([&title, &texts](QWidget* modal) {
-            title = modal->windowTitle();
-            texts = buttonTexts(modal);
-            for (QAbstractButton* button : qobject_cast<QMessageBox*>(modal)->buttons()) {
-                if (button->text() == QLatin1String("&No")) {
-                    button->click();
-                }
-            }
+        SeenBox prompt;
+        whenModal([&prompt](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            prompt = SeenBox(box);
+            clickButton(box, QStringLiteral("&No"));
         });
         QTest::mouseClick(form.boardPanel(14), Qt::LeftButton);
-        QCOMPARE(title, QStringLiteral("Confirm"));
-        QCOMPARE(texts, QStringList({"&Yes", "&No"}));
+        QCOMPARE(prompt.title, QStringLiteral("Confirm"));
+        QCOMPARE(prompt.buttons, QStringList({"&Yes", "&No"}));
 
-        whenModal([&title, &texts](QWidget* modal) {
-            title = modal->windowTitle();
-            texts = buttonTexts(modal);
-            qobject_cast<QMessageBox*>(modal)->buttons().first()->click();
+        SeenBox joke;
+        whenModal([&joke](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            joke = SeenBox(box);
+            clickButton(box, QStringLiteral("OK"));
         });
         form.N7Click();
         while (help.ProgressBar1->value() != 0) {
             help.Timer1Timer();
         }
-        QCOMPARE(title, QStringLiteral("Information"));
-        QCOMPARE(texts, QStringList {QStringLiteral("OK")});
+        QCOMPARE(joke.title, QStringLiteral("Information"));
+        QCOMPARE(joke.buttons, QStringList {QStringLiteral("OK")});
     }
 };
 

@@ -29,32 +29,14 @@ Game gameAt(const char* board)
     return Game::fromLayout(*layout, [] { return 0U; });
 }
 
-struct Prompt {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;
-    QString defaultButton;
-    QString escapeButton;
-};
-
 // Answers the win prompt with the button captioned `answer`, recording what the box showed.
-void answerPrompt(const QString& answer, Prompt* seen)
+void answerPrompt(const QString& answer, SeenBox* seen)
 {
     whenModal([answer, seen](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         QVERIFY(box);
-        seen->title = box->windowTitle();
-        seen->text = box->text();
-        seen->icon = box->icon();
-        for (QAbstractButton* button : box->buttons()) {
-            seen->buttons << button->text();
-            if (button->text() == answer) {
-                button->click();
-            }
-        }
-        seen->defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-        seen->escapeButton = box->escapeButton() ? box->escapeButton()->text() : QString();
+        *seen = SeenBox(box);
+        clickButton(box, answer);
     });
 }
 
@@ -374,7 +356,7 @@ private slots:
         click(0);  // refused: counts, beeps, no prompt yet
         QCOMPARE(beeps, 1);
 
-        Prompt seen;
+        SeenBox seen;
         bool drawnBeforePrompt = false;
         whenModal([this, &drawnBeforePrompt](QWidget*) {
             drawnBeforePrompt = form->boardPanel(14)->geometry() == QRect(136, 176, 40, 40);

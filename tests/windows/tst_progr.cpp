@@ -46,10 +46,7 @@ QVector<Step> expectedSteps()
 }
 
 struct Joke {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;
+    SeenBox box;
     bool mainWindowLocked = false;
     bool helpHidden = false;
     int position = -1;
@@ -73,12 +70,7 @@ private:
         whenModal([this, seen](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             QVERIFY(box);
-            seen->title = box->windowTitle();
-            seen->text = box->text();
-            seen->icon = box->icon();
-            for (QAbstractButton* button : box->buttons()) {
-                seen->buttons << button->text();
-            }
+            seen->box = SeenBox(box);
             seen->mainWindowLocked = !form->isEnabled();
             seen->helpHidden = !help->isVisible();
             seen->position = help->ProgressBar1->value();
@@ -150,10 +142,10 @@ private slots:
         const QVector<Step> steps = runByHand(&seen);
         QCOMPARE(steps, expectedSteps());
 
-        QCOMPARE(seen.title, QStringLiteral("Information"));
-        QCOMPARE(seen.text, QStringLiteral("А зачем,собственно, здесь справка? И так все понятно! :)"));
-        QCOMPARE(seen.icon, QMessageBox::Information);
-        QCOMPARE(seen.buttons, QStringList {QStringLiteral("OK")});
+        QCOMPARE(seen.box.title, QStringLiteral("Information"));
+        QCOMPARE(seen.box.text, QStringLiteral("А зачем,собственно, здесь справка? И так все понятно! :)"));
+        QCOMPARE(seen.box.icon, QMessageBox::Information);
+        QCOMPARE(seen.box.buttons, QStringList {QStringLiteral("OK")});
         // While the joke is up the help window is gone and reset, but the main window is still locked.
         QVERIFY(seen.mainWindowLocked);
         QVERIFY(seen.helpHidden);
@@ -216,7 +208,7 @@ private slots:
         expected.append({0, 200});
         QCOMPARE(ticks, expected);
         QVERIFY(seen.mainWindowLocked);
-        QCOMPARE(seen.text, QStringLiteral("А зачем,собственно, здесь справка? И так все понятно! :)"));
+        QCOMPARE(seen.box.text, QStringLiteral("А зачем,собственно, здесь справка? И так все понятно! :)"));
     }
 };
 
