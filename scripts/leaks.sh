@@ -18,16 +18,6 @@ log=$out/memcheck.log
 source "$root/tests/e2e/lib.sh"
 
 # Valgrind runs the game some 20-50 times slower: every wait here is long.
-wait_window() {
-    local id=
-    for _ in $(seq 600); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
-        [[ -n "$id" ]] && { echo "$id"; return 0; }
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $1: $(tail -n 20 "$log")"
-        sleep 0.1
-    done
-    fail "no window titled $1 within 60 s"
-}
 wait_gone() {
     for _ in $(seq 600); do
         [[ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null || true)" ]] && return 0
@@ -49,7 +39,8 @@ valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect,p
     --errors-for-leak-kinds=definite --num-callers=40 --suppressions="$root/scripts/leaks.supp" \
     --log-file="$log" "$binary" >"$out/game.log" 2>&1 &
 GAME_PID=$!
-WINDOW=$(wait_window '^Така собі Іграшка\.\.\.$')
+GAME_LOG=$log
+WINDOW=$(wait_window '^Така собі Іграшка\.\.\.$' 60)
 echo "leaks: the window mapped after $(($(date +%s) - started)) s under Valgrind"
 eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
 menu=$((HEIGHT - 269))
@@ -64,8 +55,8 @@ keys_to "$WINDOW" F2 F2
 
 # Help: the progress sequence runs to its end and its box is answered.
 keys_to "$WINDOW" F1
-wait_window '^Подождите\.\.\.$' >/dev/null
-box=$(wait_window '^Information$')
+wait_window '^Подождите\.\.\.$' 60 >/dev/null
+box=$(wait_window '^Information$' 60)
 keys_to "$box" Return
 wait_gone '^Information$'
 sleep 1
@@ -74,13 +65,13 @@ sleep 1
 xdotool mousemove --window "$WINDOW" 20 $((menu + 20)) click 3
 sleep 1
 keys_to "$WINDOW" Down Down Return
-about=$(wait_window '^О Программе$')
+about=$(wait_window '^О Программе$' 60)
 keys_to "$about" Return
 wait_gone '^О Программе$'
 
 # The colour chooser, cancelled; then the default colour.
 keys_to "$WINDOW" F3
-chooser=$(wait_window '^Select Color$')
+chooser=$(wait_window '^Select Color$' 60)
 keys_to "$chooser" Escape
 wait_gone '^Select Color$'
 keys_to "$WINDOW" shift+F3
@@ -88,14 +79,8 @@ sleep 1
 
 # The close button, as a window manager sends it; the leak check runs at exit.
 "$send_wm_delete" "$WINDOW"
-for _ in $(seq 1200); do
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$GAME_PID" 2>/dev/null && fail "the game was still running 120 s after the close request"
-code=0
-wait "$GAME_PID" || code=$?
-GAME_PID=
+wait_for_exit 120
+code=$EXIT_CODE
 echo "leaks: the game ended with exit code $code after $(($(date +%s) - started)) s"
 [[ "$code" -eq 0 ]] || fail "exit code $code: $(tail -n 20 "$log")"
 

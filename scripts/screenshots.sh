@@ -15,28 +15,16 @@ start_game build/release/ui/divavadi
 xdotool windowfocus --sync "$WINDOW"
 sleep 0.3
 
-# find_window NAME: the id of the visible window with that exact title.
-find_window() {
-    local id=
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
-        [[ -n "$id" ]] && break
-        sleep 0.05
-    done
-    [[ -n "$id" ]] || fail "no window '$1'"
-    echo "$id"
-}
-
 import -window "$WINDOW" "$out/main-start.png"
 xdotool key F2
 sleep 0.3
 import -window "$WINDOW" "$out/main-new-game.png"
 
 xdotool key F1
-help=$(find_window 'Подождите\.\.\.')
+help=$(wait_window '^Подождите\.\.\.$')
 sleep 1.5
 import -window root -crop "$(xdotool getwindowgeometry --shell "$help" | awk -F= '/WIDTH|HEIGHT|^X|^Y/ {v[$1]=$2} END {printf "%dx%d+%d+%d", v["WIDTH"], v["HEIGHT"], v["X"], v["Y"]}')" "$out/help-wait.png"
-find_window 'Information' >/dev/null
+wait_window '^Information$' >/dev/null
 xdotool key Return
 sleep 0.3
 
@@ -45,7 +33,7 @@ xdotool windowfocus --sync "$WINDOW"
 xdotool mousemove --window "$WINDOW" 20 60 click 3
 sleep 0.3
 xdotool key Down Down Return
-about=$(find_window 'О Программе')
+about=$(wait_window '^О Программе$')
 sleep 0.3
 import -window "$about" "$out/about.png"
 

@@ -30,18 +30,26 @@ start_xvfb() {
     export DISPLAY=":$(head -n1 "$WORK_DIR/display")"
 }
 
+# wait_window TITLE-REGEX [SECONDS]: prints the id of a visible window with that title, waiting up to
+# SECONDS (default 10) and failing at once when the game has ended meanwhile (its output: GAME_LOG).
+wait_window() {
+    local id= seconds=${2:-10}
+    for _ in $(seq $((seconds * 20))); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+        [[ -n "$id" ]] && { echo "$id"; return 0; }
+        if [[ -n "${GAME_PID:-}" ]] && ! kill -0 "$GAME_PID" 2>/dev/null; then
+            fail "the game ended while waiting for a window titled $1: $(tail -n 20 "${GAME_LOG:-$WORK_DIR/game.log}" 2>/dev/null)"
+        fi
+        sleep 0.05
+    done
+    fail "no window titled $1 within $seconds s"
+}
+
 # start_game BINARY: starts it and waits (up to 10 s) for its main window.
 start_game() {
     "$1" >"$WORK_DIR/game.log" 2>&1 &
     GAME_PID=$!
-    WINDOW=
-    for _ in $(seq 200); do
-        WINDOW=$(xdotool search --onlyvisible --name '^Така собі Іграшка\.\.\.$' 2>/dev/null | head -n1 || true)
-        [[ -n "$WINDOW" ]] && break
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited at start: $(cat "$WORK_DIR/game.log")"
-        sleep 0.05
-    done
-    [[ -n "$WINDOW" ]] || fail "the main window did not map within 10 s"
+    WINDOW=$(wait_window '^Така собі Іграшка\.\.\.$') || exit 1
 }
 
 # The window's pixels, as a checksum.

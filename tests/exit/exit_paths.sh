@@ -5,17 +5,6 @@ source "$(dirname "$0")/../e2e/lib.sh"
 binary=${1:?usage: exit_paths.sh PATH-TO-divavadi PATH-TO-send_wm_delete}
 send_wm_delete=${2:?usage: exit_paths.sh PATH-TO-divavadi PATH-TO-send_wm_delete}
 
-# wait_window TITLE-REGEX: prints the id of a visible window with that title, waiting up to 10 s.
-wait_window() {
-    local id=
-    for _ in $(seq 200); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
-        [[ -n "$id" ]] && { echo "$id"; return 0; }
-        sleep 0.05
-    done
-    fail "no window titled $1 within 10 s"
-}
-
 # Everything the game starts inherits its environment, so a mark in it finds any process of
 # the game's that outlives it, wherever it was reparented; pgrep -P only sees direct children.
 processes_with_mark() {
