@@ -1,7 +1,7 @@
 // Start-up: the application object, its three windows, and the event loop.
 #include "AboutMe.h"
+#include "FirstFrameIcon.h"
 #include "My.h"
-#include "Resources.h"
 #include "Startup.h"
 #include "Translations.h"
 #include "progr.h"
