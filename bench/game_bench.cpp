@@ -1,5 +1,6 @@
 // Timings of the game core: clicks, shuffles, the generator and the solvability test.
 #include "Game.h"
+#include "Solvability.h"
 
 #include <benchmark/benchmark.h>
 

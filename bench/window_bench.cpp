@@ -2,6 +2,7 @@
 #include "AboutMe.h"
 #include "BoardPanel.h"
 #include "My.h"
+#include "Solvability.h"
 #include "progr.h"
 
 #include <QAction>

@@ -1,5 +1,7 @@
-// Board geometry: cells, panel indices and the pixel rectangle of each cell.
+// Board geometry: cells, panel indices, the pixel rectangle of each cell, Tags and layouts.
 #pragma once
+
+#include <array>
 
 namespace divavadi {
 
@@ -36,8 +38,12 @@ constexpr Rect cellRect(int cell)
 }
 
 // A panel's Tag: home cell * 100 + current cell for a tile, the current cell for the blank.
+constexpr int tagOf(int homeCell, int cell) { return homeCell * 100 + cell; }
 constexpr int cellOfTag(int tag) { return tag % 100; }
 constexpr int homePartOfTag(int tag) { return tag - tag % 100; }
 constexpr int homeCellOfTile(int panelIndex) { return panelIndex; }
+
+// tileAtCell[cell] is the tile number 1..15 on that cell, 0 for the blank.
+using Layout = std::array<int, CellCount>;
 
 }  // namespace divavadi

@@ -2,6 +2,7 @@
 #include "Game.h"
 
 #include "GameObserver.h"
+#include "Solvability.h"
 
 #include <cassert>
 #include <cstdlib>
@@ -26,7 +27,7 @@ bool isAdjacent(int blank, int cell)
 
 }  // namespace
 
-Game::Game(Clock clock) : Game(fromLayout(StartLayout, std::move(clock))) { }
+Game::Game(Clock clock) : Game(StartLayout, std::move(clock)) { }
 
 Game Game::fromLayout(const Layout& tileAtCell, Clock clock)
 {
@@ -37,23 +38,23 @@ Game Game::fromLayout(const Layout& tileAtCell, Clock clock)
         }
         seen[static_cast<std::size_t>(tile)] = true;
     }
-
-    Game game(nullptr, std::move(clock));
-    game.PlacedCount = 0;
-    for (int cell = 0; cell < CellCount; ++cell) {
-        const int tile = tileAtCell[static_cast<std::size_t>(cell)];
-        const int index = tile == 0 ? BlankIndex : tile - 1;
-        Panel& panel = game.panels_[static_cast<std::size_t>(index)];
-        panel.Tag = index == BlankIndex ? cell : homeCellOfTile(index) * 100 + cell;
-        panel.rect = cellRect(cell);
-        if (index != BlankIndex && homeCellOfTile(index) == cell) {
-            ++game.PlacedCount;
-        }
-    }
-    return game;
+    return Game(tileAtCell, std::move(clock));
 }
 
-Game::Game(std::nullptr_t /*unused*/, Clock clock) : clock_(std::move(clock)) { }
+Game::Game(const Layout& tileAtCell, Clock clock) : clock_(std::move(clock))
+{
+    for (int cell = 0; cell < CellCount; ++cell) {
+        const int tile = tileAtCell[static_cast<std::size_t>(cell)];
+        if (tile == 0) {
+            panels_[BlankIndex] = Panel {cell, cellRect(cell)};
+        } else {
+            const int index = tile - 1;
+            const int home = homeCellOfTile(index);
+            panels_[static_cast<std::size_t>(index)] = Panel {tagOf(home, cell), cellRect(cell)};
+            PlacedCount += cell == home ? 1 : 0;
+        }
+    }
+}
 
 Layout Game::layout() const
 {
@@ -70,21 +71,11 @@ void Game::Panel101Click(int panelIndex)
     // Every click counts, refused ones too: the win prompt reports clicks, not moves.
     ++MoveCount;
 
-    const int tag = panel(panelIndex).Tag;
-    const int cell = cellOfTag(tag);
-    const int homePart = homePartOfTag(tag);
-    const int blank = blankCell();
-
-    if (!isAdjacent(blank, cell) && !Shuffling) {
+    if (!isAdjacent(blankCell(), cellOfPanel(panelIndex)) && !Shuffling) {
         if (observer_ != nullptr) {
             observer_->beep();
         }
     } else if (panelIndex != BlankIndex) {
-        if (homePart == blank * 100) {
-            ++PlacedCount;
-        } else if (cell * 100 == homePart) {
-            --PlacedCount;
-        }
         tradeWithBlank(panelIndex);
     }
 
@@ -93,12 +84,9 @@ void Game::Panel101Click(int panelIndex)
 
 void Game::tradeWithBlank(int panelIndex)
 {
-    Panel& tile = panels_[static_cast<std::size_t>(panelIndex)];
-    Panel& blank = panels_[BlankIndex];
-    const int tileCell = cellOfTag(tile.Tag);
-    tile.Tag = homePartOfTag(tile.Tag) + blank.Tag;
-    blank.Tag = tileCell;
-    std::swap(tile.rect, blank.rect);
+    const int tileCell = cellOfPanel(panelIndex);
+    setCell(panelIndex, blankCell());
+    panels_[BlankIndex] = Panel {tileCell, cellRect(tileCell)};
     if (observer_ != nullptr) {
         observer_->panelsTraded(panelIndex, BlankIndex);
     }
@@ -169,18 +157,19 @@ void Game::tradeTiles(int panelA, int panelB)
     }
 }
 
-// Puts a tile on `cell`, keeping PlacedCount by the same leave/enter rules as a move.
+// Puts a tile on `cell`. PlacedCount is kept by the tile's own coming and going: one more when it
+// comes home, one fewer when it leaves home. Moves and the shuffle's repair both place through here.
 void Game::setCell(int panelIndex, int cell)
 {
     Panel& tile = panels_[static_cast<std::size_t>(panelIndex)];
-    const int homePart = homePartOfTag(tile.Tag);
+    const int home = homePartOfTag(tile.Tag) / 100;
     const int from = cellOfTag(tile.Tag);
-    if (homePart == cell * 100) {
+    if (cell == home) {
         ++PlacedCount;
-    } else if (from * 100 == homePart) {
+    } else if (from == home) {
         --PlacedCount;
     }
-    tile.Tag = homePart + cell;
+    tile.Tag = tagOf(home, cell);
     tile.rect = cellRect(cell);
 }
 

@@ -19,9 +19,6 @@ struct Panel {
     Rect rect;
 };
 
-// tileAtCell[cell] is the tile number 1..15 on that cell, 0 for the blank.
-using Layout = std::array<int, CellCount>;
-
 class Game {
 public:
     using Clock = std::function<std::uint32_t()>;
@@ -51,7 +48,7 @@ public:
     const RandomSource& random() const { return random_; }
 
 private:
-    Game(std::nullptr_t /*unused*/, Clock clock);
+    Game(const Layout& tileAtCell, Clock clock);
     void shuffle();
     void tradeWithBlank(int panelIndex);
     void tradeTiles(int panelA, int panelB);
@@ -59,9 +56,11 @@ private:
     void repairIfUnsolvable();
     void runWinTest();
 
-    std::array<Panel, PanelCount> panels_ {};
+    std::array<Panel, PanelCount> panels_;
     int MoveCount = 0;
-    int PlacedCount = 3;
+    int PlacedCount = 0;
+    // While a shuffle runs, a click trades any tile with the blank: no adjacency rule, no beep and
+    // no win test.
     bool Shuffling = false;
     RandomSource random_;
     Clock clock_;
@@ -70,8 +69,5 @@ private:
 
 // The play-again question for a game won in `moveCount` clicks.
 std::string winPromptText(int moveCount);
-
-// Whether the tiles can be slid back to 1..15 with the blank last.
-bool isSolvable(const Layout& tileAtCell);
 
 }  // namespace divavadi

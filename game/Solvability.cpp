@@ -1,5 +1,7 @@
 // Whether a position of the fifteen puzzle can be slid back to the solved one.
-#include "Game.h"
+#include "Solvability.h"
+
+#include <cstddef>
 
 namespace divavadi {
 

@@ -1,4 +1,5 @@
 // Which positions can be slid back to the solved board.
+#include "Solvability.h"
 #include "TestSupport.h"
 
 #include <random>

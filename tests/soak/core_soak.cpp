@@ -1,6 +1,7 @@
 // A million random clicks and a thousand shuffles on one Game, its invariants checked after every step.
 #include "Game.h"
 #include "GameObserver.h"
+#include "Solvability.h"
 #include "Solver.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "BoardPanel.h"
 #include "BoardText.h"
 #include "My.h"
+#include "Solvability.h"
 #include "Solver.h"
 #include "progr.h"
 

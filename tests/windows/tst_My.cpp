@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
 #include "My.h"
+#include "Solvability.h"
 
 #include <QAction>
 #include <QColorDialog>
