@@ -1,4 +1,5 @@
 // Decodes a JPEG picture held in memory into a QImage with libjpeg.
+// Through libjpeg itself, not Qt's plugins: whatever is installed, a bad picture is refused with a reason.
 #pragma once
 
 #include <QByteArray>
