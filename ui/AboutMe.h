@@ -17,18 +17,18 @@ public:
 
     static QByteArray embeddedPicture();
 
-    QLabel* Label1 = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
+    QLabel* Label1 = nullptr;  // the author's institution, red
+    QLabel* Image1 = nullptr;  // the picture, stretched into its box
+    QLabel* Label6 = nullptr;  // «Версия»
+    QLabel* Label7 = nullptr;  // the version number
+    QLabel* Label5 = nullptr;  // «Написал»
+    QLabel* Label4 = nullptr;  // the author's course and group
+    QLabel* Label2 = nullptr;  // the author's name
+    QLabel* Label3 = nullptr;  // «E-mail: » and the address; the hand pointer is only its look
+    QPushButton* BitBtn1 = nullptr;  // OK, the default button
 
 public slots:
-    void BitBtn1Click();
+    void BitBtn1Click();  // OK: hides the window, which stays as it was for the next time
 
 protected:
     void showEvent(QShowEvent* event) override;
