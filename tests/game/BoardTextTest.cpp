@@ -46,11 +46,8 @@ TEST(BoardText, RejectsAnythingButSixteenDistinctEntries)
 TEST(BoardText, RandomBoardsSurviveTheRoundTrip)
 {
     std::mt19937 rng(7);
-    Layout board = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
     for (int i = 0; i < 500; ++i) {
-        for (std::size_t j = board.size() - 1; j > 0; --j) {
-            std::swap(board[j], board[rng() % (j + 1)]);
-        }
+        const Layout board = randomLayout(rng);
         const auto parsed = parseBoard(formatBoard(board));
         ASSERT_TRUE(parsed.has_value()) << formatBoard(board);
         ASSERT_EQ(*parsed, board);

@@ -7,21 +7,12 @@
 namespace divavadi::test {
 namespace {
 
-Layout randomLayout(std::mt19937& rng)
-{
-    Layout board = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
-    for (std::size_t j = board.size() - 1; j > 0; --j) {
-        std::swap(board[j], board[rng() % (j + 1)]);
-    }
-    return board;
-}
-
-class Invariants : public testing::Test {
+class Invariants : public GameTest {
 protected:
-    void startFrom(const Layout& board)
+    // Play-again reseeds at random times of day.
+    void startFromRandomClock(const Layout& board)
     {
-        game = Game::fromLayout(board, [this] { return static_cast<std::uint32_t>(rng() % 86400000); });
-        game.setObserver(&observer);
+        startFrom(board, [this] { return static_cast<std::uint32_t>(rng() % 86400000); });
         drawn = board;
     }
 
@@ -38,15 +29,13 @@ protected:
     }
 
     std::mt19937 rng {2024};
-    RecordingObserver observer;
-    Game game;
     Layout drawn {};
 };
 
 TEST_F(Invariants, RandomClicksKeepTagsRectanglesAndCountsInStep)
 {
     for (int round = 0; round < 20; ++round) {
-        startFrom(round == 0 ? layoutOf(StartBoard) : randomLayout(rng));
+        startFromRandomClock(round == 0 ? layoutOf(StartBoard) : randomLayout(rng));
         for (int click = 0; click < 2000; ++click) {
             if (click % 250 == 249) {
                 game.N3Click();
@@ -92,7 +81,7 @@ TEST_F(Invariants, ThousandsOfShufflesFromManyBoardsEndSolvableWithCountsReset)
     int repairs = 0;
     int repairsChangingPlacedCount = 0;
     for (int round = 0; round < 300; ++round) {
-        startFrom(randomLayout(rng));
+        startFromRandomClock(randomLayout(rng));
         for (int deal = 0; deal < 15; ++deal) {
             // A few slides first, so the next deal starts from another board.
             for (int click = static_cast<int>(rng() % 6); click > 0; --click) {

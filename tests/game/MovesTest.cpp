@@ -4,17 +4,7 @@
 namespace divavadi::test {
 namespace {
 
-class ClickTest : public testing::Test {
-protected:
-    void startFrom(std::string_view board)
-    {
-        game = Game::fromLayout(layoutOf(board));
-        game.setObserver(&observer);
-    }
-
-    RecordingObserver observer;
-    Game game;
-};
+class ClickTest : public GameTest { };
 
 struct MoveCase {
     const char* name;

@@ -6,21 +6,18 @@
 namespace divavadi::test {
 namespace {
 
-class ShuffleTest : public testing::Test {
+class ShuffleTest : public GameTest {
 protected:
     ShuffleTest() { game.setObserver(&observer); }
 
     void startFrom(std::string_view board)
     {
-        game = Game::fromLayout(layoutOf(board), [this] {
+        GameTest::startFrom(board, [this] {
             ++clockReads;
             return 0U;
         });
-        game.setObserver(&observer);
     }
 
-    RecordingObserver observer;
-    Game game;
     int clockReads = 0;
 };
 

@@ -36,12 +36,9 @@ TEST(Solvability, KnownPositions)
 TEST(Solvability, AgreesWithPermutationParityOnRandomBoards)
 {
     std::mt19937 rng(15);
-    Layout board = layoutOf(SolvedBoard);
     int solvable = 0;
     for (int i = 0; i < 20000; ++i) {
-        for (std::size_t j = board.size() - 1; j > 0; --j) {
-            std::swap(board[j], board[rng() % (j + 1)]);
-        }
+        const Layout board = randomLayout(rng);
         const bool expected = solvableByCycles(board);
         ASSERT_EQ(isSolvable(board), expected) << formatBoard(board);
         solvable += expected ? 1 : 0;

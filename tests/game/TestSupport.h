@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -56,6 +57,16 @@ inline Layout layoutOf(std::string_view text)
 }
 
 inline std::string boardOf(const Game& game) { return formatBoard(game.layout()); }
+
+// A board drawn uniformly from all arrangements, solvable or not (Fisher-Yates from the solved one).
+inline Layout randomLayout(std::mt19937& rng)
+{
+    Layout board = layoutOf(SolvedBoard);
+    for (std::size_t j = board.size() - 1; j > 0; --j) {
+        std::swap(board[j], board[rng() % (j + 1)]);
+    }
+    return board;
+}
 
 // Panel index of tile k, as the window numbers Panel101 .. Panel115.
 constexpr int panelOfTile(int tile) { return tile - 1; }
@@ -162,5 +173,24 @@ inline void replayTrades(Layout& tileAtCell, const std::vector<std::pair<int, in
         }
     }
 }
+
+inline std::uint32_t midnight() { return 0; }
+
+// A game on a board of the test's choosing, reporting to `observer`; `clock` answers the play-again reseed.
+class GameTest : public testing::Test {
+protected:
+    void startFrom(const Layout& board, Game::Clock clock = midnight)
+    {
+        game = Game::fromLayout(board, std::move(clock));
+        game.setObserver(&observer);
+    }
+    void startFrom(std::string_view board, Game::Clock clock = midnight)
+    {
+        startFrom(layoutOf(board), std::move(clock));
+    }
+
+    RecordingObserver observer;
+    Game game;
+};
 
 }  // namespace divavadi::test
