@@ -1,5 +1,6 @@
 // Tests of the JPEG decoder: the shipped About picture, small fixtures and broken or hostile files.
 #include "JpegDecoder.h"
+#include "Resources.h"
 
 #include <QColor>
 #include <QFile>
@@ -163,6 +164,8 @@ class JpegDecoderTests : public QObject {
     Q_OBJECT
 
 private slots:
+    // The game's own picture comes from the resources library, as the About window reaches it.
+    void initTestCase() { divavadi::initResources(); }
     void decodesAcceptedFiles_data();
     void decodesAcceptedFiles();
     void decodedColours_data();
