@@ -1,4 +1,4 @@
-// The command line: --help and --version answered without a display, Qt's own options let through, the rest refused.
+// The command line: --help and --version answered with no display, Qt's options let through, others refused.
 #include "CommandLine.h"
 
 #include "Version.h"
@@ -17,9 +17,9 @@ namespace {
 
 // What the application object reads from argv for itself: the platform, X11 and style options of
 // QGuiApplication, its X11 plugin and QApplication. The game knows them only to let them pass.
-const char* const QtOptionsWithValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin", "display",
-    "geometry", "qwindowgeometry", "title", "qwindowtitle", "icon", "qwindowicon", "name", "visual", "session",
-    "style", "stylesheet", "qmljsdebugger"};
+const char* const QtOptionsWithValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+    "display", "geometry", "qwindowgeometry", "title", "qwindowtitle", "icon", "qwindowicon", "name",
+    "visual", "session", "style", "stylesheet", "qmljsdebugger"};
 const char* const QtFlags[] = {"reverse", "testability", "widgetcount", "sync", "nograb", "dograb"};
 
 const char* const HelpText = "Usage: divavadi [Qt options]\n"

@@ -1,4 +1,4 @@
-// The About window shows the version that the real binary's --version prints ("1.2~beta" shown as "1.2 beta").
+// The About window shows the version the real binary's --version prints ("1.2~beta" as "1.2 beta").
 #include "AboutMe.h"
 
 #include <QLabel>
