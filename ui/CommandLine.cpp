@@ -57,13 +57,14 @@ QString typedOption(const QStringList& arguments, const QString& name)
 
 std::optional<int> answerCommandLine(int argc, const char* const argv[])
 {
+    // The usual start, from a menu, has no arguments and costs nothing here.
+    if (argc <= 1) {
+        return std::nullopt;
+    }
     QStringList arguments;
     arguments.reserve(argc);
     for (int i = 0; i < argc; ++i) {
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    }
-    if (arguments.size() <= 1) {
-        return std::nullopt;
     }
 
     QCommandLineParser parser;
