@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that a step needs and that are missing: build, test, fuzz, leaks, docs, bench or peers.
+# Installs the Debian packages that a step needs and that are missing: build, package, test, fuzz, leaks, docs, bench
+# or peers.
 set -euo pipefail
 
 build=(cmake ninja-build g++ qt6-base-dev libjpeg62-turbo-dev fonts-dejavu-core)
-test=("${build[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-apps
-      desktop-file-utils appstream dpkg-dev file qt6-translations-l10n clang-format clang-tidy
-      libx11-dev libxdamage-dev libxtst-dev procps)
+# dpkg-buildflags and dpkg-shlibdeps for the .deb.
+package=("${build[@]}" dpkg-dev)
+# lintian, man-db (man --warnings) and appstream-util check the package.
+test=("${package[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-apps
+      desktop-file-utils appstream appstream-util lintian man-db file qt6-translations-l10n
+      clang-format clang-tidy libx11-dev libxdamage-dev libxtst-dev procps)
 fuzz=("${build[@]}" clang libclang-rt-14-dev)
 leaks=("${test[@]}" valgrind)
 docs=(imagemagick)
@@ -15,13 +19,14 @@ peers=(sgt-puzzles gnome-taquin)
 
 case "${1:-}" in
     build) wanted=("${build[@]}") ;;
+    package) wanted=("${package[@]}") ;;
     test) wanted=("${test[@]}") ;;
     fuzz) wanted=("${fuzz[@]}") ;;
     leaks) wanted=("${leaks[@]}") ;;
     docs) wanted=("${docs[@]}") ;;
     bench) wanted=("${bench[@]}") ;;
     peers) wanted=("${peers[@]}") ;;
-    *) echo "usage: $0 build|test|fuzz|leaks|docs|bench|peers" >&2; exit 2 ;;
+    *) echo "usage: $0 build|package|test|fuzz|leaks|docs|bench|peers" >&2; exit 2 ;;
 esac
 
 missing=()

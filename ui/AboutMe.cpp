@@ -5,6 +5,7 @@
 #include "Fonts.h"
 #include "JpegDecoder.h"
 #include "Resources.h"
+#include "Version.h"
 
 #include <QFile>
 #include <QLabel>
@@ -55,7 +56,7 @@ Tobomne::Tobomne(QByteArray picture, QWidget* parent)
     Image1->setGeometry(16, 32, 217, 153);
     Image1->setScaledContents(true);
     Label6 = addLabel(this, "Label6", QStringLiteral("Версия"), 240, 40, designFont(19, true), Red);
-    Label7 = addLabel(this, "Label7", QStringLiteral("1.2 beta"), 240, 80, designFont(16, true));
+    Label7 = addLabel(this, "Label7", QStringLiteral(DIVAVADI_VERSION_TEXT), 240, 80, designFont(16, true));
     Label5 = addLabel(this, "Label5", QStringLiteral("Написал"), 120, 192, designFont(16, true), Green);
     Label4 = addLabel(this, "Label4", QString::fromUtf8(DIVAVADI_ABOUT_STUDIES), 48, 216, designFont(11));
     Label2 = addLabel(this, "Label2", QString::fromUtf8(DIVAVADI_ABOUT_AUTHOR), 80, 232, designFont(13));

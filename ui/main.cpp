@@ -1,23 +1,30 @@
-// Start-up: the application object, its three windows, and the event loop.
+// Start-up: the command line, the application object, its three windows, and the event loop.
 #include "AboutMe.h"
+#include "CommandLine.h"
 #include "FirstFrameIcon.h"
 #include "My.h"
 #include "Startup.h"
 #include "Translations.h"
+#include "Version.h"
 #include "progr.h"
 
 #include <QApplication>
 
 #include <memory>
+#include <optional>
 
 int main(int argc, char* argv[])
 {
+    // Answered before any display is sought: --help and --version must work where there is none.
+    if (const std::optional<int> answered = divavadi::answerCommandLine(argc, argv)) {
+        return *answered;
+    }
     const std::unique_ptr<QApplication> app = divavadi::openApplication(argc, argv);
     if (!app) {
         return divavadi::NoDisplayExitCode;
     }
     QApplication::setApplicationName(QStringLiteral("Divavadi"));
-    QApplication::setApplicationVersion(QStringLiteral("1.2 beta"));
+    QApplication::setApplicationVersion(QStringLiteral(DIVAVADI_VERSION_TEXT));
     QApplication::setDesktopFileName(QStringLiteral("org.divavadi.Divavadi"));
     divavadi::installQtTranslations(*app);
 

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Debian package of a build directory with CPack into a scratch folder and checks its control fields
-# (name, version, section, dependencies) and its contents (the file list, owners and modes).
-# Usage: check-deb.sh BUILD_DIR HAVE_BINARY(0|1) [CONFIG]
+# Builds the Debian package as scripts/package.sh makes it (Debian's build flags) and checks it: its control fields
+# and contents (the file list, owners and modes), lintian down to the pedantic notes, the binary's hardening, the
+# manual page under man --warnings, and one version everywhere the package states it.
+# Usage: check-deb.sh SOURCE_DIR PACKAGE_BUILD_DIR
 set -uo pipefail
 
-build=$1
-have_binary=$2
-config=${3:-}
+source_dir=$1
+package_build=$2
 here=$(cd "$(dirname "$0")" && pwd)
 app_id=org.divavadi.Divavadi
 failures=0
@@ -15,9 +15,13 @@ fail() {
     failures=$((failures + 1))
 }
 
-for tool in cpack dpkg-deb dpkg-shlibdeps; do
+# Pedantic lintian notes the package keeps, each with its reason, as "TAG<TAB>REASON". Errors and warnings are
+# never allowed; today lintian prints nothing at all, so the list is empty.
+allowed_notes=""
+
+for tool in cmake cpack dpkg-deb dpkg-shlibdeps dpkg-buildflags lintian man readelf; do
     if ! command -v "$tool" >/dev/null; then
-        echo "FAIL: $tool is not installed (dpkg-shlibdeps comes with dpkg-dev)"
+        echo "FAIL: $tool is not installed (scripts/install-deps.sh test brings it)"
         exit 1
     fi
 done
@@ -25,23 +29,24 @@ done
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-# -B keeps the package and CPack's staging tree out of the build directory.
-if ! log=$(cpack -G DEB ${config:+-C "$config"} --config "$build/CPackConfig.cmake" -B "$out" 2>&1); then
+if ! log=$("$source_dir/scripts/package.sh" "$package_build" "$out/deb" 2>&1); then
     echo "$log"
-    echo "FAIL: cpack failed"
+    echo "FAIL: scripts/package.sh failed"
     exit 1
 fi
 shopt -s nullglob
-debs=("$out"/*.deb)
+debs=("$out"/deb/*.deb)
 if [ ${#debs[@]} -ne 1 ]; then
     echo "$log"
-    echo "FAIL: expected one .deb, cpack made ${#debs[@]}"
+    echo "FAIL: expected one .deb, scripts/package.sh made ${#debs[@]}"
     exit 1
 fi
 deb=${debs[0]}
 echo "package: $(basename "$deb")"
 echo "dpkg-deb -f:"
 dpkg-deb -f "$deb"
+tree=$out/tree
+dpkg-deb -x "$deb" "$tree"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = divavadi ] || fail "Package is '$(field Package)'"
@@ -51,27 +56,18 @@ case $(field Maintainer) in
     ?*" <"?*@?*">") ;;
     *) fail "Maintainer '$(field Maintainer)' is not 'Name <address>'" ;;
 esac
-
-# Software centres show the AppStream release next to the package version; they must be the same version.
-release=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/share/metainfo/$app_id.metainfo.xml" 2>/dev/null |
-    sed -n 's/.*<release version="\([^"]*\)".*/\1/p' | head -n 1)
-[ -n "$release" ] || fail "no <release version=...> in the packaged metainfo"
-[ "$(field Version)" = "$release" ] || fail "Version '$(field Version)' differs from the metainfo release '$release'"
+[ -z "$(field Homepage)" ] || fail "Homepage '$(field Homepage)': the game has no homepage"
 
 # Package names alone, without version constraints; alternatives ("a | b") count as each of their names.
 depends=$(field Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/^ *//; s/ *$//' | grep -v '^$')
 echo "$depends" | grep -qx fonts-dejavu-core || fail "Depends lacks fonts-dejavu-core (a font with Cyrillic)"
-if [ "$have_binary" = 1 ]; then
-    echo "$depends" | grep -q '^libqt6' || fail "Depends names no Qt library: dpkg-shlibdeps did not read the binary"
-else
-    echo "SKIPPED: Qt dependency check and bin/divavadi in the package: this build has no divavadi target"
-fi
+echo "$depends" | grep -q '^libqt6' || fail "Depends names no Qt library: dpkg-shlibdeps did not read the binary"
 
 # dpkg-deb -c prints: mode owner/group size date time ./path
 listing=$(dpkg-deb -c "$deb")
 expected=$({
     grep -v '^#' "$here/installed-files.txt" | sed 's|^|usr/|'
-    [ "$have_binary" = 1 ] && echo usr/bin/divavadi
+    echo usr/games/divavadi
 } | LC_ALL=C sort)
 actual=$(echo "$listing" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./||' | LC_ALL=C sort)
 if ! difference=$(diff <(echo "$expected") <(echo "$actual")); then
@@ -82,12 +78,81 @@ fi
 wrong=$(echo "$listing" | awk '
     $2 != "root/root" { print; next }
     $1 ~ /^d/ { if ($1 != "drwxr-xr-x") print; next }
-    $6 == "./usr/bin/divavadi" { if ($1 != "-rwxr-xr-x") print; next }
+    $6 == "./usr/games/divavadi" { if ($1 != "-rwxr-xr-x") print; next }
     $1 != "-rw-r--r--" { print }')
 [ -z "$wrong" ] || {
     fail "entries with a wrong owner or mode:"
     echo "$wrong"
 }
+
+# lintian as a games maintainer runs it: every tag down to pedantic, experimental ones included.
+lintian_out=$(lintian -EvIL +pedantic --show-overrides "$deb" 2>&1)
+echo "lintian -EvIL +pedantic:"
+echo "$lintian_out"
+tags=$(echo "$lintian_out" | grep -E '^[A-Z]: divavadi' || true)
+bad=$(echo "$tags" | grep -E '^[EW]: ' || true)
+[ -z "$bad" ] || fail "lintian errors or warnings:"$'\n'"$bad"
+while read -r line; do
+    [ -n "$line" ] || continue
+    tag=$(echo "$line" | awk '{ print $3 }')
+    echo "$allowed_notes" | cut -f1 | grep -qx -- "$tag" || fail "lintian note not fixed and not listed with a reason: $line"
+done < <(echo "$tags" | grep -vE '^[EW]: ')
+
+# Hardening as dpkg-buildflags gives it, and stripping as dh_strip does, read off the packaged binary.
+binary=$tree/usr/games/divavadi
+if [ -f "$binary" ]; then
+    elf_header=$(readelf -hW "$binary")
+    dynamic=$(readelf -dW "$binary")
+    segments=$(readelf -lW "$binary")
+    sections=$(readelf -SW "$binary")
+    symbols=$(readelf --dyn-syms -W "$binary")
+    echo "$elf_header" | grep -q 'Type: *DYN' || fail "the binary is not position-independent (PIE)"
+    echo "$dynamic" | grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' || fail "the binary is not linked -z now (bindnow)"
+    echo "$segments" | grep -q GNU_RELRO || fail "the binary has no RELRO segment"
+    echo "$symbols" | grep -q '__stack_chk_fail' || fail "the binary calls no stack protector"
+    echo "$symbols" | grep -E '__[a-z]+_chk(@|\b)' | grep -vq '__stack_chk_fail' \
+        || fail "the binary calls no fortified function"
+    echo "$sections" | grep -Eq ' \.(comment|symtab|debug_info) ' \
+        && fail "the binary keeps .comment, .symtab or debugging sections"
+else
+    fail "the package has no usr/games/divavadi"
+fi
+
+# The manual page as man renders it, with groff's warnings on.
+page=$tree/usr/share/man/man6/divavadi.6.gz
+if [ -f "$page" ]; then
+    rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>"$out/man-warnings")
+    if [ -s "$out/man-warnings" ]; then
+        fail "man --warnings:"
+        cat "$out/man-warnings"
+    fi
+    for section in NAME SYNOPSIS DESCRIPTION "HOW TO PLAY" "MENUS AND KEYS" OPTIONS ENVIRONMENT "EXIT STATUS"; do
+        echo "$rendered" | grep -qx "$section" || fail "the manual page has no $section section"
+    done
+    # Every command of the README's table of menus, with its key, as the page lists them.
+    while IFS='|' read -r _ command key _; do
+        command=$(echo "$command" | sed 's/^ *//; s/ *$//')
+        key=$(echo "$key" | sed 's/^ *//; s/ *$//')
+        [ -n "$key" ] && want="$command  ($key)" || want=$command
+        echo "$rendered" | grep -qF -- "$want" || fail "the manual page lacks the menu line '$want'"
+    done < <(grep -E '^\| (Игра|Помощь) →' "$source_dir/README.md")
+    for option in --help --version; do
+        echo "$rendered" | grep -q -- "$option" || fail "the manual page does not give $option"
+    done
+fi
+
+# One version: the package's, the packaged binary's --version, the AppStream release, the changelog's first
+# entry and the manual page's header all say the same.
+version=$(field Version)
+said=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$binary" --version 2>&1)
+[ "$said" = "divavadi $version" ] || fail "packaged binary --version says '$said', the package is $version"
+release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$tree/usr/share/metainfo/$app_id.metainfo.xml" | head -n 1)
+[ "$release" = "$version" ] || fail "the metainfo's first release is '$release', the package is $version"
+changelog=$(zcat "$tree/usr/share/doc/divavadi/changelog.gz" | head -n 1)
+[ "${changelog%%)*}" = "divavadi ($version" ] || fail "the changelog begins '$changelog', the package is $version"
+header=$(zcat "$page" | grep '^\.TH ')
+echo "$header" | grep -qF "\"divavadi $version\"" || fail "the manual page's header '$header' does not give $version"
+echo "versions: package $version, --version '$said', metainfo $release, changelog '$changelog'"
 
 if [ $failures -ne 0 ]; then
     echo "deb package: $failures check(s) failed"

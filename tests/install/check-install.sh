@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs a build into a scratch prefix and checks what lands there: the file list, the icons' formats and
-# sizes, the desktop entry and AppStream data under their validators, and that they name files really installed.
+# sizes, the desktop entry and AppStream data under their validators, and that they name files really installed:
+# the desktop entry's command, looked up on a PATH of the prefix's binary folder, is the installed game.
 # Usage: check-install.sh BUILD_DIR HAVE_BINARY(0|1) [CONFIG]
 set -uo pipefail
 
@@ -15,12 +16,16 @@ fail() {
     failures=$((failures + 1))
 }
 
-for tool in desktop-file-validate appstreamcli file; do
+for tool in desktop-file-validate appstreamcli appstream-util file; do
     if ! command -v "$tool" >/dev/null; then
-        echo "FAIL: $tool is not installed (packages desktop-file-utils, appstream, file)"
+        echo "FAIL: $tool is not installed (packages desktop-file-utils, appstream, appstream-util, file)"
         exit 1
     fi
 done
+
+# The binary's folder under the prefix, as the build was configured (games unless a packager chose otherwise).
+bindir=$(sed -n 's/^DIVAVADI_INSTALL_BINDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+[ -n "$bindir" ] || bindir=games
 
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
@@ -34,7 +39,7 @@ fi
 # The whole file list, so a missing file and a stray one (a header, a static library) both show.
 expected=$({
     grep -v '^#' "$here/installed-files.txt"
-    [ "$have_binary" = 1 ] && echo bin/divavadi
+    [ "$have_binary" = 1 ] && echo "$bindir/divavadi"
 } | LC_ALL=C sort)
 actual=$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort)
 if ! difference=$(diff <(echo "$expected") <(echo "$actual")); then
@@ -80,16 +85,32 @@ if [ -f "$desktop" ]; then
     exec_line=$(sed -n 's/^Exec=//p' "$desktop")
     exec_name=${exec_line%% *}
     [ "$exec_name" = divavadi ] || fail "desktop entry runs '$exec_name', the program is divavadi"
+    if [ "$have_binary" = 1 ]; then
+        # A menu runs the name from PATH; on Debian that PATH holds the games folders.
+        found=$(PATH="$prefix/$bindir" command -v "$exec_name" || true)
+        [ "$found" = "$prefix/$bindir/divavadi" ] \
+            || fail "desktop entry's Exec=$exec_line: on PATH=$prefix/$bindir it finds '$found', not the game"
+    fi
 fi
 
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
 if [ -f "$metainfo" ]; then
-    # Exit status 0 means no errors and no warnings; infos and pedantic notes are printed but allowed.
-    out=$(appstreamcli validate --no-net "$metainfo" 2>&1)
+    # Every note down to the pedantic ones counts but one: the id's capitals, the reverse-DNS name that the desktop
+    # entry, the icons and the metadata file are all named by (renaming it would rename every installed file).
+    out=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1)
     rc=$?
-    echo "appstreamcli validate: exit $rc"
+    echo "appstreamcli validate --pedantic: exit $rc"
     echo "$out"
-    [ $rc -eq 0 ] || fail "appstreamcli validate"
+    [ $rc -eq 0 ] || fail "appstreamcli validate --pedantic"
+    notes=$(echo "$out" | grep -E '^[EWIP]: ' | grep -v "^P: $app_id:[0-9]*: cid-contains-uppercase-letter $app_id\$" || true)
+    [ -z "$notes" ] || fail "appstreamcli validate --pedantic notes more than the id's capitals:"$'\n'"$notes"
+    # The strict validate of appstream-util also wants a homepage <url>, and the game has no homepage to give.
+    out=$(appstream-util validate-relax --nonet "$metainfo" 2>&1)
+    rc=$?
+    echo "appstream-util validate-relax: exit $rc: $out"
+    [ $rc -eq 0 ] || fail "appstream-util validate-relax"
+    provided=$(sed -n 's|.*<binary>\(.*\)</binary>.*|\1|p' "$metainfo")
+    [ "$provided" = divavadi ] || fail "metainfo provides the binary '$provided', the program is divavadi"
     # The tree check also follows the launchable to the installed desktop entry.
     out=$(appstreamcli validate-tree --no-net "$prefix" 2>&1)
     rc=$?
@@ -99,17 +120,17 @@ if [ -f "$metainfo" ]; then
 fi
 
 if [ "$have_binary" = 1 ]; then
-    binary=$prefix/bin/divavadi
+    binary=$prefix/$bindir/divavadi
     if [ -x "$binary" ]; then
         case $(file -b "$binary") in
             ELF*executable*) ;;
-            *) fail "bin/divavadi is not an ELF executable: $(file -b "$binary")" ;;
+            *) fail "$bindir/divavadi is not an ELF executable: $(file -b "$binary")" ;;
         esac
     else
-        fail "bin/divavadi is not installed or not executable"
+        fail "$bindir/divavadi is not installed or not executable"
     fi
 else
-    echo "SKIPPED: bin/divavadi checks: this build has no divavadi target (ui/ has not defined it yet)"
+    echo "SKIPPED: $bindir/divavadi checks: this build has no divavadi target (ui/ has not defined it yet)"
 fi
 
 if [ $failures -ne 0 ]; then
