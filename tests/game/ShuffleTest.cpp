@@ -1,4 +1,4 @@
-// New games: the 51 picks from the generator, the repair of unsolvable deals, the counts afterwards, deals that end solved.
+// New games: the 51 picks, the repair of unsolvable deals, the counts afterwards, deals that end solved.
 #include "TestSupport.h"
 
 #include <algorithm>
