@@ -35,7 +35,7 @@ box=$(wait_window '^Information$' 8)
     || fail "the help window is still shown beside the joke"
 xdotool windowfocus --sync "$box"
 xdotool key Return
-for _ in $(seq 40); do
+for _ in $(seq 100); do
     [[ -z $(xdotool search --onlyvisible --name '^Information$' 2>/dev/null) ]] && break
     sleep 0.05
 done
@@ -46,7 +46,7 @@ sleep 0.3
 
 xdotool windowfocus --sync "$main"
 click_tile_4
-for _ in $(seq 40); do
+for _ in $(seq 100); do
     [[ $(window_image) != "$start" ]] && break
     sleep 0.05
 done

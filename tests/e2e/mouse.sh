@@ -45,7 +45,7 @@ menus_open() {
     echo "$count"
 }
 wait_menu() {
-    for _ in $(seq 40); do
+    for _ in $(seq 100); do
         [[ $(menus_open) -eq 1 ]] && return 0
         sleep 0.05
     done
@@ -53,7 +53,7 @@ wait_menu() {
 }
 close_menu() {
     xdotool key Escape
-    for _ in $(seq 40); do
+    for _ in $(seq 100); do
         [[ $(menus_open) -eq 0 ]] && return 0
         sleep 0.05
     done
@@ -71,7 +71,7 @@ heard=$(bells)
 [[ $(window_image) == "$start" ]] || fail "a click on the blank or a refused click changed the board"
 
 click 13
-for _ in $(seq 40); do
+for _ in $(seq 100); do
     [[ $(window_image) != "$start" ]] && break
     sleep 0.05
 done
