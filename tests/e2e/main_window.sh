@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The real binary on Xvfb: its window maps with its names and icon, a click and F2 change the board, Alt+X ends it with 0.
+# The real binary on Xvfb: its window maps centred and fixed in size with its names and icon, a click and F2
+# change the board, Alt+X ends it with 0.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 binary=${1:?usage: main_window.sh PATH-TO-divavadi}
@@ -13,6 +14,13 @@ eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
 [[ "$WIDTH" -eq 264 ]] || fail "window width $WIDTH, expected 264"
 menu_height=$(( HEIGHT - 269 ))
 (( menu_height > 0 )) || fail "no room for the menu bar: height $HEIGHT"
+# Centred on the 1024 x 768 screen, to the pixel that halving an odd margin leaves.
+(( X >= (1024 - WIDTH) / 2 - 1 && X <= (1024 - WIDTH + 1) / 2 )) || fail "window left $X, not centred for width $WIDTH"
+(( Y >= (768 - HEIGHT) / 2 - 1 && Y <= (768 - HEIGHT + 1) / 2 )) || fail "window top $Y, not centred for height $HEIGHT"
+# Fixed size: the window manager is told a minimum and a maximum that are both its own size.
+hints=$(xprop -id "$WINDOW" WM_NORMAL_HINTS)
+grep -q "program specified minimum size: $WIDTH by $HEIGHT" <<<"$hints" || fail "no fixed minimum size: $hints"
+grep -q "program specified maximum size: $WIDTH by $HEIGHT" <<<"$hints" || fail "no fixed maximum size: $hints"
 
 xdotool windowfocus --sync "$WINDOW"
 start=$(window_image)
@@ -23,8 +31,14 @@ sleep 0.3
 moved=$(window_image)
 [[ "$moved" != "$start" ]] || fail "a click on tile 4 did not change the board"
 
-# The icon follows the first frame; by now it must be there, in the design's 32 x 32 among others.
-xprop -id "$WINDOW" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the window has no 32 x 32 icon"
+# The icon follows the first frame, so it may come a moment after the window maps: up to 5 s for it,
+# in the design's 32 x 32 among others.
+icon_found=
+for _ in $(seq 100); do
+    xprop -id "$WINDOW" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (32 x 32)' && { icon_found=1; break; }
+    sleep 0.05
+done
+[[ -n "$icon_found" ]] || fail "the window has no 32 x 32 icon within 5 s"
 
 xdotool key F2
 sleep 0.3

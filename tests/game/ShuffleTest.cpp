@@ -1,4 +1,4 @@
-// New games: the 51 picks from the generator, the repair of unsolvable deals, and the counts afterwards.
+// New games: the 51 picks, the repair of unsolvable deals, the counts afterwards, deals that end solved.
 #include "TestSupport.h"
 
 #include <algorithm>
@@ -84,6 +84,88 @@ TEST_F(ShuffleTest, NewGameNeverReadsTheClock)
     EXPECT_EQ(clockReads, 0);
     EXPECT_EQ(game.random().seed(), seedAfter(0, 102));
 }
+
+// The 51 panels a shuffle picks, from the generator's definition, starting at `seed`.
+std::vector<int> picksFrom(std::uint32_t seed)
+{
+    std::vector<int> picks;
+    for (int pick = 0; pick < 51; ++pick) {
+        seed = nextSeed(seed);
+        picks.push_back(static_cast<int>(seed >> 28U));
+    }
+    return picks;
+}
+
+// The board from which the first `count` picks lead to `board`: a pick trades a tile with the blank
+// wherever both stand, so the same trades in reverse order lead back.
+Layout beforePicks(Layout board, const std::vector<int>& picks, std::size_t count)
+{
+    for (std::size_t i = count; i-- > 0;) {
+        if (picks[i] == BlankIndex) {
+            continue;
+        }
+        const auto tile = std::find(board.begin(), board.end(), picks[i] + 1);
+        const auto blank = std::find(board.begin(), board.end(), 0);
+        std::iter_swap(tile, blank);
+    }
+    return board;
+}
+
+TEST_F(ShuffleTest, NewGameThatDealsTheSolvedBoardDoesNotAsk)
+{
+    const std::vector<int> picks = picksFrom(0);
+    startFrom(formatBoard(beforePicks(layoutOf(SolvedBoard), picks, picks.size())));
+
+    game.N3Click();
+
+    ASSERT_EQ(boardOf(game), SolvedBoard);
+    EXPECT_EQ(game.placedCount(), 15);
+    EXPECT_EQ(game.moveCount(), 0);
+    EXPECT_TRUE(observer.questions.empty());
+    EXPECT_EQ(observer.beeps, 0);
+    // The win test runs again with the next click: a refused one on the solved board asks.
+    game.Panel101Click(panelOfTile(1));
+    EXPECT_EQ(observer.questions, std::vector<int> {1});
+}
+
+TEST_F(ShuffleTest, PlayAgainThatDealsTheSolvedBoardDoesNotAsk)
+{
+    constexpr std::uint32_t clock = 45296789;  // 12:34:56.789
+    const std::vector<int> picks = picksFrom(clock);
+    game = Game::fromLayout(beforePicks(layoutOf(SolvedBoard), picks, picks.size()), [] { return clock; });
+    game.setObserver(&observer);
+
+    game.Button2Click();
+
+    ASSERT_EQ(boardOf(game), SolvedBoard);
+    EXPECT_EQ(game.placedCount(), 15);
+    EXPECT_TRUE(observer.questions.empty());
+    EXPECT_FALSE(game.shuffling());
+}
+
+class BlankPick : public ShuffleTest, public testing::WithParamInterface<const char*> { };
+
+// A fresh generator first picks the blank at the 36th pick; the board is built so that
+// the blank stands where the parameter puts it at that moment. A blank on cell 0 looks, to the placed
+// count's rules, like a tile of home cell 0 arriving there.
+TEST_P(BlankPick, LeavesPlacedCountAlone)
+{
+    const std::vector<int> picks = picksFrom(0);
+    const auto firstBlank
+        = static_cast<std::size_t>(std::find(picks.begin(), picks.end(), BlankIndex) - picks.begin());
+    ASSERT_LT(firstBlank, picks.size());
+    ASSERT_GT(firstBlank, 0U);
+    startFrom(formatBoard(beforePicks(layoutOf(GetParam()), picks, firstBlank)));
+
+    game.N3Click();
+
+    EXPECT_TRUE(boardIsConsistent(game));
+    EXPECT_EQ(game.placedCount(), tilesAtHome(game.layout()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BlankPick,
+    testing::Values(
+        ". 1 2 3 / 4 5 6 7 / 8 9 10 11 / 12 13 14 15", "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 15 ."));
 
 struct DealCase {
     const char* name;

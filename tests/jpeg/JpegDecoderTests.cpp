@@ -1,4 +1,4 @@
-// Tests of the JPEG decoder: the shipped About picture, small fixtures and broken or hostile files.
+// Tests of the JPEG decoder: the About picture, small fixtures, pictures at the size limits, broken input.
 #include "JpegDecoder.h"
 #include "Resources.h"
 
@@ -18,6 +18,8 @@
 
 using divavadi::decodeJpeg;
 using divavadi::JpegResult;
+using divavadi::MaxJpegPixels;
+using divavadi::MaxJpegSide;
 
 namespace {
 
@@ -131,6 +133,40 @@ QByteArray encodeWithAllScans(int components)
     return bytes;
 }
 
+// A greyscale baseline picture of that size, one row at a time so that only the output is held: dark,
+// with a light band along the right and bottom edges, so that a decode cut short shows.
+QByteArray encodeGrey(int width, int height)
+{
+    jpeg_compress_struct cinfo {};
+    jpeg_error_mgr errors {};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&cinfo, &out, &outSize);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 1;
+    cinfo.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 50, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row(static_cast<std::size_t>(width));
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const bool bottom = static_cast<int>(cinfo.next_scanline) >= height - 8;
+        for (int x = 0; x < width; ++x) {
+            row[static_cast<std::size_t>(x)] = bottom || x >= width - 8 ? 200 : 60;
+        }
+        JSAMPROW rows = row.data();
+        jpeg_write_scanlines(&cinfo, &rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray bytes(reinterpret_cast<const char*>(out), static_cast<qsizetype>(outSize));
+    std::free(out);
+    return bytes;
+}
+
 bool hasColour(const QImage& image)
 {
     for (int y = 0; y < image.height(); ++y) {
@@ -175,6 +211,8 @@ private slots:
     void refusesBrokenInput_data();
     void refusesBrokenInput();
     void acceptsManyScansUpToTheLimit();
+    void sizeLimitsAreExact_data();
+    void sizeLimitsAreExact();
 };
 
 void JpegDecoderTests::decodesAcceptedFiles_data()
@@ -319,6 +357,47 @@ void JpegDecoderTests::acceptsManyScansUpToTheLimit()
     QVERIFY2(result.ok(), qPrintable(result.error));
     QCOMPARE(result.image.size(), QSize(16, 16));
     QCOMPARE(result.image.format(), QImage::Format_Grayscale8);
+}
+
+void JpegDecoderTests::sizeLimitsAreExact_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("accepted");
+
+    static_assert(MaxJpegSide == 8192 && MaxJpegPixels == 8192LL * 2048LL);
+    QTest::newRow("8192 wide") << 8192 << 16 << true;
+    QTest::newRow("8192 high") << 16 << 8192 << true;
+    QTest::newRow("8192 x 2048: the side and the pixel count at their limits") << 8192 << 2048 << true;
+    QTest::newRow("4096 x 4096: the pixel count at its limit") << 4096 << 4096 << true;
+    QTest::newRow("8193 wide") << 8193 << 16 << false;
+    QTest::newRow("8193 high") << 16 << 8193 << false;
+    QTest::newRow("8192 x 2049: one row of pixels too many") << 8192 << 2049 << false;
+    QTest::newRow("4097 x 4096: one column of pixels too many") << 4097 << 4096 << false;
+}
+
+// Real pictures, not edited headers: the limits let through every picture up to them and none beyond.
+void JpegDecoderTests::sizeLimitsAreExact()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, accepted);
+
+    const JpegResult result = decodeJpeg(encodeGrey(width, height));
+    if (!accepted) {
+        QVERIFY(!result.ok());
+        QVERIFY2(result.error.contains(QStringLiteral("%1 x %2 pixels is too large").arg(width).arg(height)),
+            qPrintable(result.error));
+        return;
+    }
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.image.size(), QSize(width, height));
+    QCOMPARE(result.image.format(), QImage::Format_Grayscale8);
+    // Every row came out: the light corner is there, the dark start is not washed over.
+    QVERIFY2(std::abs(qGray(result.image.pixel(width - 1, height - 1)) - 200) <= 8,
+        qPrintable(QString::number(qGray(result.image.pixel(width - 1, height - 1)))));
+    QVERIFY2(std::abs(qGray(result.image.pixel(0, 0)) - 60) <= 8,
+        qPrintable(QString::number(qGray(result.image.pixel(0, 0)))));
 }
 
 QTEST_GUILESS_MAIN(JpegDecoderTests)

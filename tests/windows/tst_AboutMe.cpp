@@ -138,6 +138,7 @@ private slots:
         QTest::newRow("OK button") << 0;
         QTest::newRow("Enter") << 1;
         QTest::newRow("close button") << 2;
+        QTest::newRow("Escape") << 3;
     }
     void hides()
     {
@@ -150,6 +151,9 @@ private slots:
             break;
         case 1:
             QTest::keyClick(about.get(), Qt::Key_Return);
+            break;
+        case 3:
+            QTest::keyClick(about.get(), Qt::Key_Escape);
             break;
         default:
             about->close();

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The real binary on Xvfb: F1's help-wait window as the window manager is told of it (sizeable, no title-bar
+# buttons, at its place), the board locked behind it, the joke at the end, and the board free again after it.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+binary=${1:?usage: help_window.sh PATH-TO-divavadi}
+
+start_xvfb
+start_game "$binary"
+eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+main=$WINDOW
+menu_height=$(( HEIGHT - 269 ))
+# Tile 4 stands right of the blank at the start (cell 13).
+click_tile_4() { xdotool mousemove --window "$main" 116 $(( menu_height + 196 )) click 1; }
+
+xdotool windowfocus --sync "$main"
+start=$(window_image)
+xdotool key F1
+help=$(wait_window '^Подождите\.\.\.$' 5)
+info=$(xwininfo -id "$help")
+at="$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info"),$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")"
+[[ "$at" == "273,277" ]] || fail "the help window is at $at, expected 273,277"
+
+# Motif hints: functions only (flag 1), and of them only move (4) and resize (2): a sizeable frame with
+# the window manager's usual decorations, but no close, minimise or maximise button and no system menu.
+motif=$(xprop -id "$help" _MOTIF_WM_HINTS)
+[[ "$motif" == *"= 0x1, 0x6, 0x0, 0x0, 0x0" ]] || fail "the help window's frame hints are $motif"
+hints=$(xprop -id "$help" WM_NORMAL_HINTS)
+! grep -q "maximum size" <<<"$hints" || fail "the help window cannot be resized: $hints"
+
+# Locked while the bar fills: the click is lost.
+click_tile_4
+box=$(wait_window '^Information$' 8)
+[[ -z $(xdotool search --onlyvisible --name '^Подождите\.\.\.$' 2>/dev/null) ]] \
+    || fail "the help window is still shown beside the joke"
+xdotool windowfocus --sync "$box"
+xdotool key Return
+for _ in $(seq 100); do
+    [[ -z $(xdotool search --onlyvisible --name '^Information$' 2>/dev/null) ]] && break
+    sleep 0.05
+done
+
+sleep 0.3
+# The board behind is seen whole again only now: the help window and the box stood over it.
+[[ $(window_image) == "$start" ]] || fail "a click on tile 4 moved it while the help window was up"
+
+xdotool windowfocus --sync "$main"
+click_tile_4
+for _ in $(seq 100); do
+    [[ $(window_image) != "$start" ]] && break
+    sleep 0.05
+done
+[[ $(window_image) != "$start" ]] || fail "after the joke a click on tile 4 still did not move it"
+
+xdotool key alt+x
+wait_for_exit 5
+[[ "$EXIT_CODE" -eq 0 ]] || fail "Alt+X ended the game with exit code $EXIT_CODE"
+echo "help window: sizeable without buttons at 273,277, board locked, the joke, board free again"

@@ -1,0 +1,112 @@
+// The windows as a desktop treats them: a palette whose window and button colours differ, and the help-wait
+// window minimised and restored while its sequence runs.
+#include "BoardPanel.h"
+#include "MainWindowFixture.h"
+#include "ModalAnswer.h"
+#include "My.h"
+#include "progr.h"
+
+#include <QAction>
+#include <QColorDialog>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace divavadi;
+
+namespace {
+
+// Under Fusion both roles are the same grey; a desktop colour scheme may set them apart.
+const QColor WindowColour(40, 90, 200);
+const QColor ButtonColour(230, 200, 60);
+
+}  // namespace
+
+class TestDesktop : public QObject, private MainWindowFixture {
+    Q_OBJECT
+
+private slots:
+    // Before any window is made: the main window takes its colour when it is built.
+    void initTestCase()
+    {
+        QPalette palette = QApplication::palette();
+        palette.setColor(QPalette::Window, WindowColour);
+        palette.setColor(QPalette::Button, ButtonColour);
+        QApplication::setPalette(palette);
+    }
+    void cleanup() { form.reset(); }
+
+    void startAndDefaultColourAreTheButtonFace()
+    {
+        open();
+        QCOMPARE(form->formColor(), ButtonColour);
+        QCOMPARE(form->boardPanel(0)->palette().color(QPalette::Button), ButtonColour);
+
+        whenModal([](QWidget* modal) {
+            auto* dialog = qobject_cast<QColorDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->setCurrentColor(QColor(200, 30, 40));
+            dialog->accept();
+        });
+        activate();
+        QTest::keyClick(form.get(), Qt::Key_F3);
+        QCOMPARE(form->formColor(), QColor(200, 30, 40));
+        activate();
+        QTest::keyClick(form.get(), Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(form->formColor(), ButtonColour);
+    }
+
+    void restoreFromMinimisedIsNoHelpStep_data()
+    {
+        QTest::addColumn<int>("restoredAt");
+        QTest::newRow("at 30") << 30;
+        QTest::newRow("at 55, before the speed-up") << 55;
+        QTest::newRow("at 95, one step before the end") << 95;
+    }
+    // Minimising and restoring the window shows it again, but that is no new help command: the bar
+    // neither steps nor ends the sequence early.
+    void restoreFromMinimisedIsNoHelpStep()
+    {
+        QFETCH(int, restoredAt);
+        open();
+        TForm2 help(form.get());
+        form->setHelpWindow(&help);
+        int ticks = 0;
+        int jokeAfterTicks = -1;
+        whenModal([&ticks, &jokeAfterTicks](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            jokeAfterTicks = ticks;
+            box->buttons().first()->click();
+        });
+
+        form->N7->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        while (help.ProgressBar1->value() < restoredAt) {
+            ++ticks;
+            help.Timer1Timer();
+        }
+        help.showMinimized();
+        QTRY_VERIFY(help.isMinimized());
+        help.showNormal();
+        QTRY_VERIFY(!help.isMinimized());
+        QVERIFY(help.isVisible());
+        QCOMPARE(help.ProgressBar1->value(), restoredAt);
+        QCOMPARE(help.Timer1->interval(), restoredAt < 60 ? 200 : 140);
+        QCOMPARE(jokeAfterTicks, -1);
+
+        // The show made the first step of 5; nineteen ticks, no fewer, fill the bar.
+        while (jokeAfterTicks < 0 && ticks < 100) {
+            ++ticks;
+            help.Timer1Timer();
+        }
+        QCOMPARE(jokeAfterTicks, 19);
+        QCOMPARE(help.ProgressBar1->value(), 0);
+    }
+};
+
+QTEST_MAIN(TestDesktop)
+#include "tst_Desktop.moc"
