@@ -86,24 +86,50 @@ QByteArray cutTo(const QByteArray& bytes, double fraction)
     return bytes.left(static_cast<qsizetype>(static_cast<double>(bytes.size()) * fraction));
 }
 
+// libjpeg's compressor writing into memory; the caller sets the picture up between the two calls.
+class MemoryEncoder {
+public:
+    MemoryEncoder(int width, int height, int components)
+    {
+        cinfo.err = jpeg_std_error(&errors_);
+        jpeg_create_compress(&cinfo);
+        jpeg_mem_dest(&cinfo, &out_, &outSize_);
+        cinfo.image_width = static_cast<JDIMENSION>(width);
+        cinfo.image_height = static_cast<JDIMENSION>(height);
+        cinfo.input_components = components;
+        cinfo.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
+        jpeg_set_defaults(&cinfo);
+    }
+    MemoryEncoder(const MemoryEncoder&) = delete;
+    MemoryEncoder& operator=(const MemoryEncoder&) = delete;
+    ~MemoryEncoder()
+    {
+        jpeg_destroy_compress(&cinfo);
+        std::free(out_);
+    }
+
+    QByteArray finish()
+    {
+        jpeg_finish_compress(&cinfo);
+        return {reinterpret_cast<const char*>(out_), static_cast<qsizetype>(outSize_)};
+    }
+
+    jpeg_compress_struct cinfo {};
+
+private:
+    jpeg_error_mgr errors_ {};
+    unsigned char* out_ = nullptr;
+    unsigned long outSize_ = 0;
+};
+
 // A 16 x 16 progressive JPEG whose every component is sent one coefficient at a time, each in
 // eleven successive-approximation steps (point transform 10 down to 0): 704 scans per component.
 QByteArray encodeWithAllScans(int components)
 {
     constexpr int side = 16;
     constexpr int maxPointTransform = 10;
-    jpeg_compress_struct cinfo {};
-    jpeg_error_mgr errors {};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&cinfo, &out, &outSize);
-    cinfo.image_width = side;
-    cinfo.image_height = side;
-    cinfo.input_components = components;
-    cinfo.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
+    MemoryEncoder encoder(side, side, components);
+    jpeg_compress_struct& cinfo = encoder.cinfo;
 
     std::vector<jpeg_scan_info> scans;
     for (int c = 0; c < components; ++c) {
@@ -126,29 +152,15 @@ QByteArray encodeWithAllScans(int components)
         JSAMPROW row = pixels.data() + static_cast<std::size_t>(cinfo.next_scanline) * side * components;
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    QByteArray bytes(reinterpret_cast<const char*>(out), static_cast<qsizetype>(outSize));
-    std::free(out);
-    return bytes;
+    return encoder.finish();
 }
 
 // A greyscale baseline picture of that size, one row at a time so that only the output is held: dark,
 // with a light band along the right and bottom edges, so that a decode cut short shows.
 QByteArray encodeGrey(int width, int height)
 {
-    jpeg_compress_struct cinfo {};
-    jpeg_error_mgr errors {};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&cinfo, &out, &outSize);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 1;
-    cinfo.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
+    MemoryEncoder encoder(width, height, 1);
+    jpeg_compress_struct& cinfo = encoder.cinfo;
     jpeg_set_quality(&cinfo, 50, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<unsigned char> row(static_cast<std::size_t>(width));
@@ -160,11 +172,7 @@ QByteArray encodeGrey(int width, int height)
         JSAMPROW rows = row.data();
         jpeg_write_scanlines(&cinfo, &rows, 1);
     }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    QByteArray bytes(reinterpret_cast<const char*>(out), static_cast<qsizetype>(outSize));
-    std::free(out);
-    return bytes;
+    return encoder.finish();
 }
 
 bool hasColour(const QImage& image)
