@@ -38,7 +38,7 @@ TEST_F(ShuffleTest, FirstNewGameAfterStartDealsTheKnownPosition)
     EXPECT_EQ(game.moveCount(), 0);
     EXPECT_FALSE(game.shuffling());
     EXPECT_EQ(observer.beeps, 2);
-    EXPECT_TRUE(observer.questions.empty());
+    EXPECT_TRUE(observer.wins.empty());
     EXPECT_EQ(observer.shuffles, 1);
 }
 
