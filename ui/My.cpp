@@ -68,7 +68,9 @@ TForm1::TForm1(Game game, QWidget* parent)
 
 TForm1::~TForm1()
 {
-    QCoreApplication::instance()->removeEventFilter(this);
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->removeEventFilter(this);
+    }
     game_.setObserver(nullptr);
 }
 

@@ -98,8 +98,9 @@ TEST_F(WinPromptTest, ReportComesLastOnTheFinalBoardAndTheGameDealsNothingItself
     game.Panel101Click(panelOfTile(1));
 
     const std::string solvedBoard(SolvedBoard);
-    EXPECT_EQ(order.log, (std::vector<std::string> {"trade 14 15", "solved 1 on " + solvedBoard, "beep",
-                             "solved 2 on " + solvedBoard}));
+    EXPECT_EQ(order.log,
+        (std::vector<std::string> {
+            "trade 14 15", "solved 1 on " + solvedBoard, "beep", "solved 2 on " + solvedBoard}));
     EXPECT_EQ(boardOf(game), SolvedBoard);
     EXPECT_EQ(game.placedCount(), 15);
     EXPECT_EQ(game.moveCount(), 2);

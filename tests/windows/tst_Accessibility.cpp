@@ -110,10 +110,12 @@ private slots:
         QTest::addColumn<QString>("board");  // while locked
         QTest::addColumn<int>("moves");
         // Tile 12 stands above the blank once tile 15 has gone home.
-        QTest::newRow("win prompt") << "win prompt" << "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 15 ." << 1;
-        QTest::newRow("colour chooser") << "colour chooser" << "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 . 15"
-                                        << 0;
-        QTest::newRow("help") << "help" << "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 . 15" << 0;
+        QTest::newRow("win prompt") << "win prompt"
+                                    << "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 15 ." << 1;
+        QTest::newRow("colour chooser") << "colour chooser"
+                                        << "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 . 15" << 0;
+        QTest::newRow("help") << "help"
+                              << "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 . 15" << 0;
     }
     void pressChangesNothingWhileLocked()
     {

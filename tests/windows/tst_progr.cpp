@@ -183,9 +183,9 @@ private slots:
         QVERIFY(locked());
         const QString before = board();
         const auto everyInput = [this] {
-            for (const QKeySequence& keys : {QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_F1),
-                     QKeySequence(Qt::ALT | Qt::Key_X), QKeySequence(Qt::Key_F3),
-                     QKeySequence(Qt::SHIFT | Qt::Key_F3)}) {
+            for (const QKeySequence& keys :
+                {QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_F1), QKeySequence(Qt::ALT | Qt::Key_X),
+                    QKeySequence(Qt::Key_F3), QKeySequence(Qt::SHIFT | Qt::Key_F3)}) {
                 QTest::keySequence(form.get(), keys);
                 QTest::keySequence(help.get(), keys);
             }
@@ -202,7 +202,8 @@ private slots:
                 form->MainMenu1->mapTo(
                     form.get(), form->MainMenu1->actionGeometry(form->N1->menuAction()).center()));
             QTest::mouseClick(form->windowHandle(), Qt::RightButton, {}, QPoint(20, 60));
-            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), form->clientArea()->mapToGlobal(QPoint(5, 5)));
+            QContextMenuEvent menuEvent(
+                QContextMenuEvent::Mouse, QPoint(5, 5), form->clientArea()->mapToGlobal(QPoint(5, 5)));
             QApplication::sendEvent(form->clientArea(), &menuEvent);
             QAccessible::queryAccessibleInterface(form->boardPanel(3))
                 ->actionInterface()
