@@ -33,7 +33,7 @@ protected:
 // The three windows in start-up's order and wiring.
 struct StartWindows {
     TForm1 Form1;
-    Tobomne obomne;
+    Tobomne obomne {Tobomne::embeddedPicture(), &Form1};
     TForm2 Form2 {&Form1};
 
     StartWindows()

@@ -97,8 +97,8 @@ void Game::runWinTest()
     if (Shuffling || PlacedCount != TileCount) {
         return;
     }
-    if (observer_ != nullptr && observer_->askPlayAgain(MoveCount)) {
-        Button2Click();
+    if (observer_ != nullptr) {
+        observer_->solved(MoveCount);
     }
 }
 

@@ -15,8 +15,9 @@ public:
     virtual void panelsTraded(int panelA, int panelB) = 0;
     // A click was refused.
     virtual void beep() = 0;
-    // The board is solved: ask whether to play again, true for yes.
-    virtual bool askPlayAgain(int moveCount) = 0;
+    // The board is solved after `moveCount` clicks: the last thing the click does. The game waits
+    // for nothing; whoever asks whether to play again deals with Button2Click on Yes.
+    virtual void solved(int moveCount) = 0;
     // A shuffle has ended; the board shows a new game.
     virtual void shuffled() = 0;
 };

@@ -28,6 +28,7 @@ public:
 
     QStringList actionNames() const override { return {pressAction()}; }
 
+    // Takes the click's path, so whatever makes the window refuse a click refuses the press too.
     void doAction(const QString& actionName) override
     {
         if (actionName == pressAction() && panel()->isEnabled()) {

@@ -1,8 +1,9 @@
-// The main window: board panels placed from the game, menus, colour chooser, exit.
+// The main window: board panels placed from the game, menus, colour chooser, exit, and its input lock.
 #include "My.h"
 
 #include "BoardPanel.h"
 #include "Fonts.h"
+#include "progr.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -55,14 +56,23 @@ TForm1::TForm1(Game game, QWidget* parent)
     buildMainMenu();
     buildPopupMenu();
     client->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(client, &QWidget::customContextMenuRequested, this,
-        [this, client](const QPoint& pos) { PopupMenu1->popup(client->mapToGlobal(pos)); });
+    connect(client, &QWidget::customContextMenuRequested, this, [this, client](const QPoint& pos) {
+        if (!inputLocked()) {
+            PopupMenu1->popup(client->mapToGlobal(pos));
+        }
+    });
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     game_.setObserver(this);
 }
 
-TForm1::~TForm1() { game_.setObserver(nullptr); }
+TForm1::~TForm1()
+{
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->removeEventFilter(this);
+    }
+    game_.setObserver(nullptr);
+}
 
 void TForm1::buildBoard(QWidget* client)
 {
@@ -131,6 +141,7 @@ void TForm1::buildPopupMenu()
     const auto item = [this](const char* name, const QString& caption) {
         QAction* action = PopupMenu1->addAction(caption);
         action->setObjectName(QLatin1String(name));
+        commands_->addAction(action);
         return action;
     };
     N10 = item("N10", QStringLiteral("&Помощь"));
@@ -161,41 +172,81 @@ void TForm1::setFormColor(const QColor& color)
     client->setPalette(palette);
 }
 
-void TForm1::Panel101Click(BoardPanel* Sender) { game_.Panel101Click(Sender->index()); }
+void TForm1::setHelpWindow(TForm2* Form2)
+{
+    Form2_ = Form2;
+    if (Form2_ != nullptr) {
+        // The help-wait window says when its sequence is over; the lock is this window's own to lift.
+        connect(Form2_, &TForm2::sequenceEnded, this, [this] { unlock(Lock::Help); });
+    }
+}
 
-void TForm1::N3Click() { game_.N3Click(); }
+// Mouse clicks and accessibility presses alike arrive here.
+void TForm1::Panel101Click(BoardPanel* Sender)
+{
+    if (inputLocked()) {
+        return;
+    }
+    game_.Panel101Click(Sender->index());
+}
+
+void TForm1::N3Click()
+{
+    if (inputLocked()) {
+        return;
+    }
+    game_.N3Click();
+}
 
 void TForm1::N14Click()
 {
+    if (inputLocked()) {
+        return;
+    }
     // Made on first use: building the chooser costs more than the whole rest of the window.
     if (ColorDialog1 == nullptr) {
         ColorDialog1 = new QColorDialog(this);
         ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
     }
     ColorDialog1->setCurrentColor(confirmedColor_);
-    if (ColorDialog1->exec() == QDialog::Accepted) {
+    lock(Lock::ColourChooser);
+    const bool confirmed = ColorDialog1->exec() == QDialog::Accepted;
+    unlock(Lock::ColourChooser);
+    if (confirmed) {
         confirmedColor_ = ColorDialog1->selectedColor();
         setFormColor(confirmedColor_);
     }
 }
 
-void TForm1::N15Click() { setFormColor(buttonFace()); }
+void TForm1::N15Click()
+{
+    if (inputLocked()) {
+        return;
+    }
+    setFormColor(buttonFace());
+}
 
-void TForm1::N5Click() { exitNow_(); }
+void TForm1::N5Click()
+{
+    if (inputLocked()) {
+        return;
+    }
+    exitNow_();
+}
 
 void TForm1::N7Click()
 {
-    if (Form2_ == nullptr) {
+    if (Form2_ == nullptr || inputLocked()) {
         return;
     }
     // The help window's show event starts its sequence before this window is locked.
     Form2_->show();
-    setEnabled(false);
+    lock(Lock::Help);
 }
 
 void TForm1::N9Click()
 {
-    if (obomne_ == nullptr) {
+    if (obomne_ == nullptr || inputLocked()) {
         return;
     }
     obomne_->show();
@@ -224,13 +275,64 @@ void TForm1::closeEvent(QCloseEvent* event)
     QCoreApplication::quit();
 }
 
-void TForm1::changeEvent(QEvent* event)
+void TForm1::lock(Lock reason)
 {
-    // A disabled window's shortcuts must stay silent too, not only its menus and panels.
-    if (event->type() == QEvent::EnabledChange) {
-        commands_->setEnabled(isEnabled());
+    if (!inputLocked()) {
+        // Not setEnabled(false): a disabled window is drawn greyed, and so are the windows it owns.
+        commands_->setEnabled(false);
+        QCoreApplication::instance()->installEventFilter(this);
     }
-    QMainWindow::changeEvent(event);
+    locks_ |= static_cast<unsigned>(reason);
+}
+
+void TForm1::unlock(Lock reason)
+{
+    if (!lockedFor(reason)) {
+        return;
+    }
+    locks_ &= ~static_cast<unsigned>(reason);
+    if (!inputLocked()) {
+        QCoreApplication::instance()->removeEventFilter(this);
+        commands_->setEnabled(true);
+    }
+}
+
+// This window's own widgets, not the windows it owns (boxes, the chooser, help-wait, About), which
+// must go on taking input while it is locked.
+bool TForm1::isOwnWidget(const QObject* object) const
+{
+    const auto* widget = qobject_cast<const QWidget*>(object);
+    return widget != nullptr && widget->window() == this;
+}
+
+// Installed on the application only while locked. The commands are off as well, so shortcuts and
+// menu items do nothing; this takes the mouse and keys, the menu bar's own access keys included.
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+        if (inputLocked() && isOwnWidget(watched)) {
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::panelsTraded(int panelA, int panelB)
@@ -252,21 +354,36 @@ void TForm1::shuffled()
 
 void TForm1::beep() { beeper_(); }
 
-bool TForm1::askPlayAgain(int moveCount)
+void TForm1::solved(int moveCount)
+{
+    // Locked from this moment, before the question is even up, so that nothing queued gets in.
+    lock(Lock::WinPrompt);
+    askPlayAgain(moveCount);
+}
+
+// Shown without waiting for it: the winning click, be it a press from a screen reader, returns at once.
+void TForm1::askPlayAgain(int moveCount)
 {
     // The winning tile is drawn in its cell before the question covers the board.
     centralWidget()->repaint();
 
-    QMessageBox box(this);
-    box.setIcon(QMessageBox::Question);
-    box.setWindowTitle(QStringLiteral("Confirm"));
-    box.setText(QString::fromStdString(winPromptText(moveCount)));
-    QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    auto* box = new QMessageBox(this);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setIcon(QMessageBox::Question);
+    box->setWindowTitle(QStringLiteral("Confirm"));
+    box->setText(QString::fromStdString(winPromptText(moveCount)));
+    QPushButton* yes = box->addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+    QPushButton* no = box->addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    box->setDefaultButton(yes);
+    box->setEscapeButton(no);
+    connect(box, &QDialog::finished, this, [this, box, yes] {
+        box->deleteLater();
+        if (box->clickedButton() == yes) {
+            game_.Button2Click();
+        }
+        unlock(Lock::WinPrompt);
+    });
+    box->show();
 }
 
 }  // namespace divavadi

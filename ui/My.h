@@ -19,6 +19,7 @@ class QMenuBar;
 namespace divavadi {
 
 class BoardPanel;
+class TForm2;
 
 class TForm1 : public QMainWindow, private GameObserver {
     Q_OBJECT
@@ -33,11 +34,21 @@ public:
     QColor formColor() const;
     QColor lastConfirmedColor() const { return confirmedColor_; }
 
+    // Why the window refuses input. While any reason holds, no click, accessibility press, key,
+    // shortcut or command reaches the game, and the window looks as it always does.
+    enum class Lock : unsigned {
+        WinPrompt = 1U << 0U,  // from the winning click until the play-again question is answered
+        ColourChooser = 1U << 1U,
+        Help = 1U << 2U,  // from the help command until the help-wait window's sequence has ended
+    };
+    bool inputLocked() const { return locks_ != 0U; }
+    bool lockedFor(Lock reason) const { return (locks_ & static_cast<unsigned>(reason)) != 0U; }
+
     // Seams for tests: the refusal sound and the immediate end of the process.
     void setBeeper(std::function<void()> beeper) { beeper_ = std::move(beeper); }
     void setExitNow(std::function<void()> exitNow) { exitNow_ = std::move(exitNow); }
     // The help-wait and About windows, made at start-up after this one.
-    void setHelpWindow(QWidget* Form2) { Form2_ = Form2; }
+    void setHelpWindow(TForm2* Form2);
     void setAboutWindow(QWidget* obomne) { obomne_ = obomne; }
 
     // The window's components under their design names, as the other windows and tests reach them.
@@ -73,7 +84,7 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildBoard(QWidget* client);
@@ -81,17 +92,22 @@ private:
     void buildPopupMenu();
     void placePanel(int index);
     void setFormColor(const QColor& color);
+    void lock(Lock reason);
+    void unlock(Lock reason);
+    bool isOwnWidget(const QObject* object) const;
+    void askPlayAgain(int moveCount);
 
     void panelsTraded(int panelA, int panelB) override;
     void beep() override;
-    bool askPlayAgain(int moveCount) override;
+    void solved(int moveCount) override;
     void shuffled() override;
 
     Game game_;
     std::array<BoardPanel*, PanelCount> panels_ {};
     QActionGroup* commands_ = nullptr;
     QColor confirmedColor_ {Qt::black};
-    QWidget* Form2_ = nullptr;
+    unsigned locks_ = 0;
+    TForm2* Form2_ = nullptr;
     QWidget* obomne_ = nullptr;
     bool centred_ = false;
     std::function<void()> beeper_;

@@ -28,10 +28,10 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("org.divavadi.Divavadi"));
     divavadi::installQtTranslations(*app);
 
-    // The main window first, then the About and help-wait windows, both hidden.
+    // The main window first, then the About and help-wait windows, both hidden and both the main window's.
     divavadi::TForm1 Form1;
     Form1.setWindowIconText(QStringLiteral("Divavadi"));
-    divavadi::Tobomne obomne;
+    divavadi::Tobomne obomne(divavadi::Tobomne::embeddedPicture(), &Form1);
     divavadi::TForm2 Form2(&Form1);
     Form1.setAboutWindow(&obomne);
     Form1.setHelpWindow(&Form2);

@@ -22,10 +22,9 @@ constexpr int Full = 100;
 }  // namespace
 
 TForm2::TForm2(QWidget* mainWindow)
-    : QWidget(nullptr,
-        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)  // no buttons, no system menu
-      ,
-      mainWindow_(mainWindow)
+    // A dialog, not a plain window: only those does Qt mark transient for the window manager. No
+    // buttons, no system menu.
+    : QWidget(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Подождите..."));
@@ -80,13 +79,14 @@ void TForm2::Timer1Timer()
         ProgressBar1->setValue(0);
         Timer1->setInterval(StartInterval);
         hide();
+        // The main window's, as this one is hidden by now.
         QMessageBox box(QMessageBox::Information, QStringLiteral("Information"),
             QStringLiteral("А зачем,собственно, здесь справка? И так все понятно! :)"), QMessageBox::NoButton,
-            this);
+            parentWidget());
         box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.exec();
         // Only now, with the joke answered, may the player go on.
-        mainWindow_->setEnabled(true);
+        emit sequenceEnded();
     }
 }
 

@@ -12,12 +12,16 @@ namespace divavadi {
 class TForm2 : public QWidget {
     Q_OBJECT
 public:
-    // `mainWindow` is locked while this window is up and unlocked when the sequence ends.
+    // Belongs to `mainWindow` for the window manager: it stays above it and has no taskbar entry.
     explicit TForm2(QWidget* mainWindow);
 
     QLabel* Label1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QTimer* Timer1 = nullptr;
+
+signals:
+    // The sequence is over and its box answered: the main window may take input again.
+    void sequenceEnded();
 
 public slots:
     // Serves both the show event and every tick of the timer.
@@ -28,8 +32,6 @@ protected:
 
 private:
     void FormCreate();
-
-    QWidget* mainWindow_;
 };
 
 }  // namespace divavadi

@@ -49,26 +49,26 @@ TEST_F(Invariants, RandomClicksKeepTagsRectanglesAndCountsInStep)
             const bool neighbours = std::abs(from / 4 - blank / 4) + std::abs(from % 4 - blank % 4) == 1;
             const int movesBefore = game.moveCount();
             const int beepsBefore = observer.beeps;
-            const std::size_t questionsBefore = observer.questions.size();
-            observer.answers = {rng() % 2 == 0};
+            const std::size_t winsBefore = observer.wins.size();
+            const bool playAgain = rng() % 2 == 0;  // the answer the window would get, were the board solved
 
             game.Panel101Click(panel);
 
             ASSERT_TRUE(boardIsConsistent(game)) << "round " << round << ", click " << click;
-            const bool asked = observer.questions.size() > questionsBefore;
-            const bool playedAgain = asked && observer.answers.empty();
-            if (!playedAgain) {
-                ASSERT_EQ(game.moveCount(), movesBefore + 1);
-                ASSERT_EQ(observer.beeps, beepsBefore + (neighbours ? 0 : 1));
-                if (neighbours) {
-                    ASSERT_EQ(observer.trades, (std::vector<std::pair<int, int>> {{panel, BlankIndex}}));
-                    ASSERT_EQ(game.cellOfPanel(panel), blank);
-                    ASSERT_EQ(game.blankCell(), from);
-                } else {
-                    ASSERT_TRUE(observer.trades.empty());
-                }
-                ASSERT_EQ(asked, game.placedCount() == TileCount);
+            const bool won = observer.wins.size() > winsBefore;
+            ASSERT_EQ(game.moveCount(), movesBefore + 1);
+            ASSERT_EQ(observer.beeps, beepsBefore + (neighbours ? 0 : 1));
+            if (neighbours) {
+                ASSERT_EQ(observer.trades, (std::vector<std::pair<int, int>> {{panel, BlankIndex}}));
+                ASSERT_EQ(game.cellOfPanel(panel), blank);
+                ASSERT_EQ(game.blankCell(), from);
             } else {
+                ASSERT_TRUE(observer.trades.empty());
+            }
+            ASSERT_EQ(won, game.placedCount() == TileCount);
+            if (won && playAgain) {
+                ASSERT_TRUE(reportsMatchTheBoard());
+                game.Button2Click();
                 ASSERT_EQ(game.moveCount(), 0);
             }
             ASSERT_TRUE(reportsMatchTheBoard());
@@ -89,7 +89,7 @@ TEST_F(Invariants, ThousandsOfShufflesFromManyBoardsEndSolvableWithCountsReset)
             }
             ASSERT_TRUE(reportsMatchTheBoard());
             const int beepsBefore = observer.beeps;
-            const std::size_t questionsBefore = observer.questions.size();
+            const std::size_t winsBefore = observer.wins.size();
             const int shufflesBefore = observer.shuffles;
 
             if (deal % 3 == 2) {
@@ -103,7 +103,7 @@ TEST_F(Invariants, ThousandsOfShufflesFromManyBoardsEndSolvableWithCountsReset)
             ASSERT_EQ(game.moveCount(), 0);
             ASSERT_FALSE(game.shuffling());
             ASSERT_EQ(observer.beeps, beepsBefore);
-            ASSERT_EQ(observer.questions.size(), questionsBefore);
+            ASSERT_EQ(observer.wins.size(), winsBefore);
             ASSERT_EQ(observer.shuffles, shufflesBefore + 1);
 
             ASSERT_FALSE(observer.trades.empty());

@@ -174,7 +174,7 @@ TEST_F(ClickTest, BlankOnASolvedBoardRunsTheWinTest)
     startFrom(SolvedBoard);
     game.Panel101Click(BlankIndex);
 
-    EXPECT_EQ(observer.questions, std::vector<int> {1});
+    EXPECT_EQ(observer.wins, std::vector<int> {1});
     EXPECT_EQ(boardOf(game), SolvedBoard);
 }
 

@@ -35,7 +35,7 @@ TEST_F(ShuffleTest, FirstNewGameAfterStartDealsTheKnownPosition)
     EXPECT_EQ(game.moveCount(), 0);
     EXPECT_FALSE(game.shuffling());
     EXPECT_EQ(observer.beeps, 2);
-    EXPECT_TRUE(observer.questions.empty());
+    EXPECT_TRUE(observer.wins.empty());
     EXPECT_EQ(observer.shuffles, 1);
 }
 
@@ -121,25 +121,24 @@ TEST_F(ShuffleTest, NewGameThatDealsTheSolvedBoardDoesNotAsk)
     ASSERT_EQ(boardOf(game), SolvedBoard);
     EXPECT_EQ(game.placedCount(), 15);
     EXPECT_EQ(game.moveCount(), 0);
-    EXPECT_TRUE(observer.questions.empty());
+    EXPECT_TRUE(observer.wins.empty());
     EXPECT_EQ(observer.beeps, 0);
     // The win test runs again with the next click: a refused one on the solved board asks.
     game.Panel101Click(panelOfTile(1));
-    EXPECT_EQ(observer.questions, std::vector<int> {1});
+    EXPECT_EQ(observer.wins, std::vector<int> {1});
 }
 
 TEST_F(ShuffleTest, PlayAgainThatDealsTheSolvedBoardDoesNotAsk)
 {
     constexpr std::uint32_t clock = 45296789;  // 12:34:56.789
     const std::vector<int> picks = picksFrom(clock);
-    game = Game::fromLayout(beforePicks(layoutOf(SolvedBoard), picks, picks.size()), [] { return clock; });
-    game.setObserver(&observer);
+    GameTest::startFrom(beforePicks(layoutOf(SolvedBoard), picks, picks.size()), [] { return clock; });
 
     game.Button2Click();
 
     ASSERT_EQ(boardOf(game), SolvedBoard);
     EXPECT_EQ(game.placedCount(), 15);
-    EXPECT_TRUE(observer.questions.empty());
+    EXPECT_TRUE(observer.wins.empty());
     EXPECT_FALSE(game.shuffling());
 }
 

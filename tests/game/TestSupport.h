@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <deque>
 #include <random>
 #include <string>
 #include <string_view>
@@ -22,27 +21,17 @@ namespace divavadi::test {
 constexpr std::string_view SolvedBoard = "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 15 .";
 constexpr std::string_view StartBoard = "14 11 3 15 / 5 8 13 6 / 9 12 2 10 / . 4 7 1";
 
-// Records everything the game reports and answers the play-again question from a script.
+// Records everything the game reports.
 class RecordingObserver : public GameObserver {
 public:
     std::vector<std::pair<int, int>> trades;
     int beeps = 0;
-    std::vector<int> questions;  // the move count of each play-again question
-    std::deque<bool> answers;  // consumed one per question; No once it runs out
+    std::vector<int> wins;  // the move count of each report that the board is solved
     int shuffles = 0;
 
     void panelsTraded(int panelA, int panelB) override { trades.emplace_back(panelA, panelB); }
     void beep() override { ++beeps; }
-    bool askPlayAgain(int moveCount) override
-    {
-        questions.push_back(moveCount);
-        if (answers.empty()) {
-            return false;
-        }
-        const bool yes = answers.front();
-        answers.pop_front();
-        return yes;
-    }
+    void solved(int moveCount) override { wins.push_back(moveCount); }
     void shuffled() override { ++shuffles; }
 };
 

@@ -26,37 +26,32 @@ std::uint64_t soakSeed()
     return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 0) : 20261221U;
 }
 
-// Answers the win prompt at random and checks that it only comes on a solved board.
-class RandomAnswers : public GameObserver {
+// Counts what the game reports and checks that a solved report only comes on a solved board.
+class Reports : public GameObserver {
 public:
-    RandomAnswers(const Game& game, std::mt19937_64& random) : game_(game), random_(random) { }
+    explicit Reports(const Game& game) : game_(game) { }
 
     int beeps = 0;
     int trades = 0;
     int prompts = 0;
-    int yes = 0;
     int promptsOffSolved = 0;
     int lastPromptCount = -1;
     int shuffles = 0;
 
     void panelsTraded(int /*panelA*/, int /*panelB*/) override { ++trades; }
     void beep() override { ++beeps; }
-    bool askPlayAgain(int moveCount) override
+    void solved(int moveCount) override
     {
         ++prompts;
         lastPromptCount = moveCount;
         if (game_.layout() != soak::Solved || game_.shuffling()) {
             ++promptsOffSolved;
         }
-        const bool answer = std::bernoulli_distribution(0.5)(random_);
-        yes += answer ? 1 : 0;
-        return answer;
     }
     void shuffled() override { ++shuffles; }
 
 private:
     const Game& game_;
-    std::mt19937_64& random_;
 };
 
 ::testing::AssertionResult invariantsHold(const Game& game)
@@ -112,6 +107,7 @@ struct Counts {
     int n3 = 0;
     int button2 = 0;
     int playAgain = 0;
+    int yes = 0;
 };
 
 class CoreSoak : public ::testing::Test {
@@ -130,7 +126,7 @@ protected:
             return std::uniform_int_distribution<std::uint32_t>(0, LastMillisecondOfDay)(random);
         }
     }};
-    RandomAnswers observer {game, random};
+    Reports observer {game};
     Layout shadow = game.layout();  // the board by the soak's own reckoning
     int clicksSinceDeal = 0;
     Counts counts;
@@ -156,7 +152,6 @@ protected:
         const bool slides = soak::neighbours(cell, blank);
         const int beeps = observer.beeps;
         const int prompts = observer.prompts;
-        const int yes = observer.yes;
         const int shuffles = observer.shuffles;
 
         game.Panel101Click(panelIndex);
@@ -184,12 +179,18 @@ protected:
                 << "a solved board asked " << observer.prompts - prompts << " times, with count "
                 << observer.lastPromptCount << " for " << clicksSinceDeal << " clicks";
         }
-        if (observer.yes == yes) {
+        if (observer.shuffles != shuffles) {
+            return ::testing::AssertionFailure() << "the game dealt before the question was answered";
+        }
+        // The player answers the question the window asks on the report, at random; Yes deals.
+        if (!std::bernoulli_distribution(0.5)(random)) {
             if (game.layout() != soak::Solved || game.moveCount() != clicksSinceDeal) {
                 return ::testing::AssertionFailure() << "No did not leave the solved board as it was";
             }
             return invariantsHold(game);
         }
+        ++counts.yes;
+        game.Button2Click();
         if (observer.shuffles != shuffles + 1) {
             return ::testing::AssertionFailure() << "Yes did not deal once";
         }
@@ -243,7 +244,7 @@ TEST_F(CoreSoak, RandomClicksAndShufflesKeepTheBoardWhole)
     std::printf("core soak: %lld clicks (%lld random, %lld solving), %lld moves, %d beeps, %d wins "
                 "(%d answered yes), %d shuffles (%d N3Click, %d Button2Click, %d play-again)\n",
         counts.randomClicks + counts.solvingClicks, counts.randomClicks, counts.solvingClicks, counts.moves,
-        observer.beeps, observer.prompts, observer.yes, observer.shuffles, counts.n3, counts.button2,
+        observer.beeps, observer.prompts, counts.yes, observer.shuffles, counts.n3, counts.button2,
         counts.playAgain);
 }
 

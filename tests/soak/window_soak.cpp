@@ -7,6 +7,8 @@
 #include "Solver.h"
 #include "progr.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -60,6 +62,7 @@ enum class Kind {
     LeftClick,
     DoubleClick,
     RightClick,
+    AccessiblePress,
     Shortcut,
     MenuBar,
     OtherKey,
@@ -72,6 +75,7 @@ enum class Kind {
 struct Counts {
     int events = 0;
     int clicksOnTiles = 0;
+    int presses = 0;
     int moves = 0;
     int wins = 0;
     int yes = 0;
@@ -136,10 +140,14 @@ public:
             helpBoxesBefore_ = counts.helpBoxes;
             winsBefore_ = counts.wins;
             yesBefore_ = counts.yes;
-            counts.eventsWhileLocked += form_.isEnabled() ? 0 : 1;
+            counts.eventsWhileLocked += form_.inputLocked() ? 1 : 0;
             perform(kind);
             // Activation moves on queued platform events; let them land before the next event.
             QCoreApplication::processEvents();
+            // The win prompt is up once the winning click has returned; the answerer takes it from here.
+            for (int wait = 0; wait < 10000 && QApplication::activeModalWidget() != nullptr; ++wait) {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }
             ++counts.events;
             check(kind);
             if (!fault.isEmpty()) {
@@ -155,7 +163,7 @@ private:
         int moveCount;
         int beeps;
         int exits;
-        bool enabled;
+        bool locked;
         bool helpRunning;
         bool aboutVisible;
     };
@@ -187,7 +195,7 @@ private:
 
     Snapshot snapshot() const
     {
-        return {game().layout(), game().moveCount(), beeps_, exits_, form_.isEnabled(), helpRunning(),
+        return {game().layout(), game().moveCount(), beeps_, exits_, form_.inputLocked(), helpRunning(),
             about_.isVisible()};
     }
 
@@ -212,6 +220,8 @@ private:
             return QStringLiteral("double click");
         case Kind::RightClick:
             return QStringLiteral("right click");
+        case Kind::AccessiblePress:
+            return QStringLiteral("accessibility press");
         case Kind::Shortcut:
             return QStringLiteral("shortcut");
         case Kind::MenuBar:
@@ -252,6 +262,7 @@ private:
             {Kind::LeftClick, 25},
             {Kind::DoubleClick, 10},
             {Kind::RightClick, 8},
+            {Kind::AccessiblePress, 8},
             {Kind::Shortcut, 10},
             {Kind::MenuBar, 6},
             {Kind::OtherKey, 6},
@@ -277,7 +288,7 @@ private:
     // The panel a left click at `windowPos` of the main window hits, if the window takes clicks.
     void expectClickAt(const QPoint& windowPos)
     {
-        if (!form_.isEnabled() || QApplication::activeModalWidget() != nullptr) {
+        if (form_.inputLocked() || QApplication::activeModalWidget() != nullptr) {
             return;
         }
         const QPoint client = windowPos - form_.clientArea()->pos();
@@ -444,7 +455,7 @@ private:
             roll -= k.weight;
         }
         QWindow* target = keyTarget();
-        if (form_.isEnabled()) {
+        if (!form_.inputLocked()) {
             if (chosen->key == Qt::Key_F2) {
                 expect_.deal = true;
             } else if (chosen->key == Qt::Key_F3 && chosen->modifiers == Qt::ShiftModifier) {
@@ -521,9 +532,19 @@ private:
         case Kind::RightClick: {
             const QPoint windowPos = anywhereInMainWindow();
             const bool onClient = form_.clientArea()->geometry().contains(windowPos);
-            const bool takesIt = form_.isEnabled() && QApplication::activeModalWidget() == nullptr;
+            const bool takesIt = !form_.inputLocked() && QApplication::activeModalWidget() == nullptr;
             QTest::mouseClick(mainWindow(), Qt::RightButton, {}, windowPos);
             handlePopups(onClient && takesIt);
+            break;
+        }
+        case Kind::AccessiblePress: {
+            // A screen reader's press on any panel, the blank included, as a click on it.
+            const int index = below(PanelCount);
+            ++counts.presses;
+            if (!form_.inputLocked() && QApplication::activeModalWidget() == nullptr && index != BlankIndex) {
+                expect_.panel = index;
+            }
+            press(index);
             break;
         }
         case Kind::Shortcut:
@@ -554,15 +575,26 @@ private:
         handlePopups(false);
     }
 
-    // A player clicking and typing at the main window while a modal box is up changes nothing.
+    void press(int panelIndex)
+    {
+        QAccessible::queryAccessibleInterface(form_.boardPanel(panelIndex))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+    }
+
+    // A player clicking, pressing with a screen reader and typing at the main window while a modal
+    // box is up changes nothing.
     void probeBlocked(QWidget* modal)
     {
         ++counts.blockedProbes;
         const Snapshot was = snapshot();
         const QColor colour = form_.formColor();
-        const Rect r = game().panel(below(TileCount)).rect;
+        const int tile = below(TileCount);
+        const Rect r = game().panel(tile).rect;
         QTest::mouseClick(
             mainWindow(), Qt::LeftButton, {}, form_.clientArea()->pos() + QPoint(r.left + 20, r.top + 20));
+        press(tile);
+        press(below(TileCount));
         QTest::keyClick(mainWindow(), Qt::Key_F2);
         QTest::keyClick(mainWindow(), Qt::Key_X, Qt::AltModifier);
         QTest::keyClick(modal, Qt::Key_F2);
@@ -638,6 +670,10 @@ private:
         for (QAbstractButton* button : box->buttons()) {
             (button->text() == QLatin1String("&Yes") ? yes : no) = button;
         }
+        // The box is gone once answered: the answer is read from its signal.
+        QAbstractButton* answer = nullptr;
+        const QMetaObject::Connection reading = QObject::connect(
+            box, &QMessageBox::buttonClicked, box, [&answer](QAbstractButton* button) { answer = button; });
         switch (below(4)) {
         case 0:
             clickButton(box, yes);
@@ -652,9 +688,10 @@ private:
             QTest::keyClick(box, Qt::Key_Escape);
             break;  // No is the escape button
         }
-        if (box->clickedButton() == yes) {
+        QObject::disconnect(reading);
+        if (answer == yes) {
             ++counts.yes;
-        } else if (box->clickedButton() != no) {
+        } else if (answer != no) {
             noteFault(QStringLiteral("the win prompt took no answer"));
         }
     }
@@ -662,7 +699,7 @@ private:
     void answerHelpBox(QMessageBox* box)
     {
         ++counts.helpBoxes;
-        if (form_.isEnabled()) {
+        if (!form_.lockedFor(TForm1::Lock::Help)) {
             noteFault(QStringLiteral("the main window was unlocked before the help box was answered"));
         }
         switch (below(3)) {
@@ -763,10 +800,14 @@ private:
         const bool running = helpRunning();
         const int value = help_.ProgressBar1->value();
         const int interval = help_.Timer1->interval();
-        if (form_.isEnabled() == running) {
+        // Between events no question or chooser is up, so the help is the only reason left to lock.
+        if (form_.lockedFor(TForm1::Lock::Help) != running || form_.inputLocked() != running) {
             return noteFault(running
                     ? QStringLiteral("the main window is not locked while the help runs")
                     : QStringLiteral("the main window is still locked after the help sequence"));
+        }
+        if (!form_.isEnabled() || !help_.isEnabled()) {
+            return noteFault(QStringLiteral("a window was disabled: locking must not change how it looks"));
         }
         if (running) {
             if (value < 5 || value > 95 || value % 5 != 0) {
@@ -898,7 +939,7 @@ private slots:
         std::mt19937_64 times(seed);
         TForm1 Form1(
             Game([&times] { return std::uniform_int_distribution<std::uint32_t>(0, 86'399'999)(times); }));
-        Tobomne obomne;
+        Tobomne obomne(Tobomne::embeddedPicture(), &Form1);
         TForm2 Form2(&Form1);
         Form1.setAboutWindow(&obomne);
         Form1.setHelpWindow(&Form2);
@@ -912,13 +953,15 @@ private slots:
 
         soak.run(events);
         const Counts& c = soak.counts;
-        std::printf("window soak: %d events (%d while locked), %d clicks on tiles, %d moves, %d beeps, %d "
+        std::printf("window soak: %d events (%d while locked, %d accessibility presses), %d clicks on tiles, "
+                    "%d moves, "
+                    "%d beeps, %d "
                     "wins (%d yes), "
                     "%d deals, %d help runs (%d ticks), %d colours chosen, %d cancelled, %d menus opened, "
                     "%d menu commands, %d exit requests, %d probes behind modal boxes\n",
-            c.events, c.eventsWhileLocked, c.clicksOnTiles, c.moves, soak.beeps(), c.wins, c.yes, c.deals,
-            c.helpRuns, c.ticks, c.coloursChosen, c.coloursCancelled, c.menusOpened, c.commandsFromMenus,
-            c.exitRequests, c.blockedProbes);
+            c.events, c.eventsWhileLocked, c.presses, c.clicksOnTiles, c.moves, soak.beeps(), c.wins, c.yes,
+            c.deals, c.helpRuns, c.ticks, c.coloursChosen, c.coloursCancelled, c.menusOpened,
+            c.commandsFromMenus, c.exitRequests, c.blockedProbes);
         QVERIFY2(soak.fault.isEmpty(), qPrintable(soak.fault));
         QVERIFY(c.wins > 0);
         QVERIFY(c.helpRuns > 0);

@@ -32,6 +32,7 @@ struct MainWindowFixture {
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
     QString board() const { return QString::fromStdString(formatBoard(form->game().layout())); }
+    bool locked() const { return form->inputLocked(); }
 };
 
 }  // namespace divavadi

@@ -68,7 +68,7 @@ private slots:
             clickButton(box, QStringLiteral("&No"));
         });
         QTest::mouseClick(form.boardPanel(14), Qt::LeftButton);
-        QCOMPARE(prompt.title, QStringLiteral("Confirm"));
+        QTRY_COMPARE(prompt.title, QStringLiteral("Confirm"));
         QCOMPARE(prompt.buttons, QStringList({"&Yes", "&No"}));
 
         SeenBox joke;

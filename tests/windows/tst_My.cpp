@@ -331,19 +331,6 @@ private slots:
         QCOMPARE(exits, 2);
     }
 
-    void disabledWindowIgnoresShortcuts()
-    {
-        open();
-        form->setEnabled(false);
-        press(Qt::Key_F2);
-        press(Qt::Key_X, Qt::AltModifier);
-        QCOMPARE(board(), QStringLiteral("14 11 3 15 / 5 8 13 6 / 9 12 2 10 / . 4 7 1"));
-        QCOMPARE(exits, 0);
-        form->setEnabled(true);
-        press(Qt::Key_F2);
-        QCOMPARE(board(), QStringLiteral("5 7 8 15 / 13 2 3 6 / 12 11 4 1 / . 14 9 10"));
-    }
-
     void winPrompt_data()
     {
         QTest::addColumn<QString>("answer");
@@ -359,11 +346,14 @@ private slots:
 
         SeenBox seen;
         bool drawnBeforePrompt = false;
-        whenModal([this, &drawnBeforePrompt](QWidget*) {
+        bool transientForMain = false;
+        whenModal([this, &drawnBeforePrompt, &transientForMain](QWidget* modal) {
             drawnBeforePrompt = form->boardPanel(14)->geometry() == QRect(136, 176, 40, 40);
+            transientForMain = modal->windowHandle()->transientParent() == form->windowHandle();
         });
         answerPrompt(answer, &seen);
         click(14);
+        QTRY_VERIFY(!locked());
         QCOMPARE(seen.title, QStringLiteral("Confirm"));
         QCOMPARE(seen.text, QStringLiteral("Вы сделали 2 ходов. Хотите сыграть еще?"));
         QCOMPARE(seen.icon, QMessageBox::Question);
@@ -371,6 +361,7 @@ private slots:
         QCOMPARE(seen.defaultButton, QStringLiteral("&Yes"));
         QCOMPARE(seen.escapeButton, QStringLiteral("&No"));
         QVERIFY(drawnBeforePrompt);
+        QVERIFY(transientForMain);
 
         if (answer == QLatin1String("&No")) {
             QCOMPARE(board(), QStringLiteral("1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 15 ."));

@@ -1,4 +1,4 @@
-// The help-wait window: the progress sequence tick by tick, the joke, and the main window's lock.
+// The help-wait window: the progress sequence tick by tick, the joke, and the main window's lock and look.
 #include "BoardPanel.h"
 #include "BoardText.h"
 #include "MainWindowFixture.h"
@@ -6,8 +6,13 @@
 #include "My.h"
 #include "progr.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -47,6 +52,7 @@ QVector<Step> expectedSteps()
 
 struct Joke {
     SeenBox box;
+    bool transientForMain = false;
     bool mainWindowLocked = false;
     bool helpHidden = false;
     int position = -1;
@@ -71,7 +77,8 @@ private:
             auto* box = qobject_cast<QMessageBox*>(modal);
             QVERIFY(box);
             seen->box = SeenBox(box);
-            seen->mainWindowLocked = !form->isEnabled();
+            seen->transientForMain = box->windowHandle()->transientParent() == form->windowHandle();
+            seen->mainWindowLocked = locked();
             seen->helpHidden = !help->isVisible();
             seen->position = help->ProgressBar1->value();
             seen->interval = help->Timer1->interval();
@@ -146,13 +153,15 @@ private slots:
         QCOMPARE(seen.box.text, QStringLiteral("А зачем,собственно, здесь справка? И так все понятно! :)"));
         QCOMPARE(seen.box.icon, QMessageBox::Information);
         QCOMPARE(seen.box.buttons, QStringList {QStringLiteral("OK")});
+        // The help window is hidden under it: the box belongs to the main window.
+        QVERIFY(seen.transientForMain);
         // While the joke is up the help window is gone and reset, but the main window is still locked.
         QVERIFY(seen.mainWindowLocked);
         QVERIFY(seen.helpHidden);
         QCOMPARE(seen.position, 0);
         QCOMPARE(seen.interval, 200);
         QVERIFY(!seen.timerRunning);
-        QVERIFY(form->isEnabled());
+        QVERIFY(!locked());
     }
 
     void secondRunIsTheSame()
@@ -163,33 +172,96 @@ private slots:
         const QVector<Step> twice = runByHand(&second);
         QCOMPARE(twice, once);
         QVERIFY(second.mainWindowLocked);
-        QVERIFY(form->isEnabled());
+        QVERIFY(!locked());
     }
 
+    // Every way in is refused while the help runs, and open again once its box is answered.
     void mainWindowIsInertMeanwhile()
     {
         form->N7->trigger();
         QVERIFY(help->isVisible());
-        QVERIFY(!form->isEnabled());
+        QVERIFY(locked());
         const QString before = board();
-        for (const QKeySequence& keys : {QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_F1),
-                 QKeySequence(Qt::ALT | Qt::Key_X), QKeySequence(Qt::Key_F3)}) {
-            QTest::keySequence(form.get(), keys);
-            QTest::keySequence(help.get(), keys);
-        }
-        QTest::mouseClick(form->boardPanel(3), Qt::LeftButton);
+        const auto everyInput = [this] {
+            for (const QKeySequence& keys :
+                {QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_F1), QKeySequence(Qt::ALT | Qt::Key_X),
+                    QKeySequence(Qt::Key_F3), QKeySequence(Qt::SHIFT | Qt::Key_F3)}) {
+                QTest::keySequence(form.get(), keys);
+                QTest::keySequence(help.get(), keys);
+            }
+            // The menu bar's access key for «&Игра».
+            const auto letterI = static_cast<Qt::Key>(0x0418);
+            QTest::sendKeyEvent(QTest::Press, form.get(), letterI, QStringLiteral("И"), Qt::AltModifier);
+            QTest::sendKeyEvent(QTest::Release, form.get(), letterI, QStringLiteral("И"), Qt::AltModifier);
+            // Alt pressed and released alone arms the menu bar.
+            QTest::keyClick(form.get(), Qt::Key_Alt);
+            QTest::mouseClick(form->boardPanel(3), Qt::LeftButton);  // tile 4, right of the blank
+            QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {},
+                form->boardPanel(3)->mapTo(form.get(), form->boardPanel(3)->rect().center()));
+            QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {},
+                form->MainMenu1->mapTo(
+                    form.get(), form->MainMenu1->actionGeometry(form->N1->menuAction()).center()));
+            QTest::mouseClick(form->windowHandle(), Qt::RightButton, {}, QPoint(20, 60));
+            QContextMenuEvent menuEvent(
+                QContextMenuEvent::Mouse, QPoint(5, 5), form->clientArea()->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(form->clientArea(), &menuEvent);
+            QAccessible::queryAccessibleInterface(form->boardPanel(3))
+                ->actionInterface()
+                ->doAction(QAccessibleActionInterface::pressAction());
+        };
+        everyInput();
         QCOMPARE(board(), before);
         QCOMPARE(form->game().moveCount(), 0);
         QCOMPARE(exits, 0);
+        QCOMPARE(beeps, 0);
         QCOMPARE(help->ProgressBar1->value(), 5);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(QApplication::activePopupWidget() == nullptr);
+        QVERIFY(!form->PopupMenu1->isVisible());
+        // Locked is not disabled: neither window is, and the help window goes on taking its own input.
+        QVERIFY(form->isEnabled());
+        QVERIFY(help->isEnabled());
+        QVERIFY(help->windowHandle()->transientParent() == form->windowHandle());
+
+        Joke seen;
+        answerJoke(&seen);
+        while (help->ProgressBar1->value() != 0) {
+            help->Timer1Timer();
+        }
+        QVERIFY(seen.mainWindowLocked);
+        QVERIFY(!locked());
+        activate();
+        QTest::mouseClick(form->boardPanel(3), Qt::LeftButton);
+        QCOMPARE(form->game().moveCount(), 1);
+        QCOMPARE(form->game().cellOfPanel(3), 12);
+        QTest::keyClick(form.get(), Qt::Key_X, Qt::AltModifier);
+        QCOMPARE(exits, 1);
+    }
+
+    // Locking changes nothing in how the main window looks: board and menu bar stay as they were.
+    void mainWindowLooksTheSameWhileLocked()
+    {
+        QTest::qWait(50);
+        const QImage before = form->grab().toImage();
+        form->N7->trigger();
+        QVERIFY(locked());
+        const QImage during = form->grab().toImage();
+        help->Timer1->stop();
+        QCOMPARE(during.size(), before.size());
+        int differing = 0;
+        for (int y = 0; y < before.height(); ++y) {
+            for (int x = 0; x < before.width(); ++x) {
+                differing += during.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
+            }
+        }
+        QCOMPARE(differing, 0);
     }
 
     void contextMenuHelpStartsTheSameSequence()
     {
         form->N10->trigger();
         QVERIFY(help->isVisible());
-        QVERIFY(!form->isEnabled());
+        QVERIFY(locked());
         QCOMPARE(now(), (Step {5, 200}));
         QVERIFY(help->Timer1->isActive());
     }
@@ -201,7 +273,7 @@ private slots:
         Joke seen;
         answerJoke(&seen);
         form->N7->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(form->isEnabled(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!locked(), 15000);
 
         // Each tick as it arrives: 10 .. 95, then the last one that ends the sequence and resets.
         QVector<Step> expected = expectedSteps().mid(1);

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The real binary under openbox: the help-wait window, its box and the About window belong to the main window
+# (WM_TRANSIENT_FOR) and stay above it when the main window is activated, as a taskbar click does.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+binary=${1:?usage: transient_windows.sh PATH-TO-divavadi}
+command -v openbox >/dev/null || fail "openbox is missing: scripts/install-deps.sh test installs it"
+
+problems=()
+problem() { problems+=("$*"); echo "problem: $*" >&2; }
+
+start_xvfb
+# A configuration of its own: openbox's defaults, nothing from the user's home.
+XDG_CONFIG_HOME="$WORK_DIR/config" openbox --sm-disable >"$WORK_DIR/openbox.log" 2>&1 &
+WM_PID=$!
+trap 'kill "$WM_PID" 2>/dev/null; cleanup' EXIT
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start: $(cat "$WORK_DIR/openbox.log")"
+
+start_game "$binary"
+
+# transient_for ID: the window WM_TRANSIENT_FOR names, in decimal, or nothing.
+transient_for() {
+    local id
+    id=$(xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*window id # \(0x[0-9a-fA-F]*\).*/\1/p')
+    [[ -n "$id" ]] && echo $(( id ))
+    return 0
+}
+
+# stacking_index ID: where the window stands in the window manager's stacking order, bottom first.
+stacking_index() {
+    local index=0 id
+    for id in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^[^#]*# //; s/,/ /g'); do
+        (( id == $1 )) && { echo "$index"; return 0; }
+        index=$(( index + 1 ))
+    done
+    echo -1
+}
+
+# belongs_to_main NAME ID: transient for the main window, and above it once the main window is activated.
+belongs_to_main() {
+    local owner
+    owner=$(transient_for "$2")
+    [[ "$owner" == "$WINDOW" ]] || problem "the $1 window's WM_TRANSIENT_FOR is '${owner:-none}', not the main window $WINDOW"
+    xdotool windowactivate "$WINDOW" 2>/dev/null || true
+    sleep 0.4
+    local above below
+    above=$(stacking_index "$2")
+    below=$(stacking_index "$WINDOW")
+    (( above > below )) || problem "after activating the main window the $1 window stands at $above, under the main window at $below"
+}
+
+xdotool windowactivate --sync "$WINDOW"
+xdotool key F1
+help=$(wait_window '^Подождите\.\.\.$')
+belongs_to_main help-wait "$help"
+
+# The sequence runs about 3.3 s; its box comes when it ends.
+box=$(wait_window '^Information$')
+belongs_to_main "help's box" "$box"
+xdotool windowactivate "$box" 2>/dev/null || true
+sleep 0.2
+xdotool key Return
+for _ in $(seq 100); do
+    xdotool search --onlyvisible --name '^Information$' >/dev/null 2>&1 || break
+    sleep 0.05
+done
+
+# About, from the context menu: its second item.
+xdotool mousemove --window "$WINDOW" 20 120 click 3
+sleep 0.3
+xdotool key Down Down Return
+about=$(wait_window '^О Программе$')
+belongs_to_main About "$about"
+
+xdotool windowactivate --sync "$WINDOW"
+xdotool key alt+x
+wait_for_exit 5
+[[ "$EXIT_CODE" -eq 0 ]] || problem "Alt+X ended the game with exit code $EXIT_CODE"
+
+if (( ${#problems[@]} > 0 )); then
+    fail "${#problems[@]} problems: ${problems[*]}"
+fi
+echo "transient windows: help-wait, its box and About are the main window's and stay above it under openbox"
