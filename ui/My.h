@@ -52,34 +52,34 @@ public:
     void setAboutWindow(QWidget* obomne) { obomne_ = obomne; }
 
     // The window's components under their design names, as the other windows and tests reach them.
-    QMenuBar* MainMenu1 = nullptr;
-    QMenu* N1 = nullptr;
-    QAction* N3 = nullptr;
-    QMenu* N2 = nullptr;
-    QAction* N14 = nullptr;
-    QAction* N15 = nullptr;
-    QAction* N4 = nullptr;
-    QAction* N5 = nullptr;
-    QMenu* N6 = nullptr;
-    QAction* N7 = nullptr;
-    QAction* N8 = nullptr;
-    QAction* N9 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* N10 = nullptr;
-    QAction* N11 = nullptr;
-    QAction* N12 = nullptr;
-    QAction* N13 = nullptr;
-    // Made by the first N14Click, and kept from then on.
+    QMenuBar* MainMenu1 = nullptr;  // the main menu
+    QMenu* N1 = nullptr;  // Игра
+    QAction* N3 = nullptr;  // Игра → Новая игра (F2)
+    QMenu* N2 = nullptr;  // Игра → Цвет фона
+    QAction* N14 = nullptr;  // Игра → Цвет фона → Изменить (F3)
+    QAction* N15 = nullptr;  // Игра → Цвет фона → По умолчанию (Shift+F3)
+    QAction* N4 = nullptr;  // Игра: the separator above Выход
+    QAction* N5 = nullptr;  // Игра → Выход (Alt+X)
+    QMenu* N6 = nullptr;  // Помощь
+    QAction* N7 = nullptr;  // Помощь → Справка (F1)
+    QAction* N8 = nullptr;  // Помощь: the separator above О Программе
+    QAction* N9 = nullptr;  // Помощь → О Программе
+    QMenu* PopupMenu1 = nullptr;  // the context menu, on a right click anywhere in the window
+    QAction* N10 = nullptr;  // context menu → Помощь (as N7)
+    QAction* N11 = nullptr;  // context menu → О Программе (as N9)
+    QAction* N12 = nullptr;  // context menu: the separator above Выход
+    QAction* N13 = nullptr;  // context menu → Выход (as N5)
+    // The colour chooser; made by the first N14Click, and kept from then on.
     QColorDialog* ColorDialog1 = nullptr;
 
 public slots:
-    void Panel101Click(divavadi::BoardPanel* Sender);
-    void N3Click();
-    void N14Click();
-    void N15Click();
-    void N5Click();
-    void N7Click();
-    void N9Click();
+    void Panel101Click(divavadi::BoardPanel* Sender);  // a left click on a tile, Panel101 … Panel115
+    void N3Click();  // new game: the shuffle
+    void N14Click();  // choose the background colour
+    void N15Click();  // the default background colour
+    void N5Click();  // exit at once
+    void N7Click();  // the help-wait window
+    void N9Click();  // the About window
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -15,9 +15,9 @@ public:
     // Belongs to `mainWindow` for the window manager: it stays above it and has no taskbar entry.
     explicit TForm2(QWidget* mainWindow);
 
-    QLabel* Label1 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QTimer* Timer1 = nullptr;
+    QLabel* Label1 = nullptr;  // «Идёт подготовка справки к просмотру»
+    QProgressBar* ProgressBar1 = nullptr;  // 0 … 100, five a step
+    QTimer* Timer1 = nullptr;  // the steps: 200 ms, then 140 ms from 60 on
 
 signals:
     // The sequence is over and its box answered: the main window may take input again.
@@ -31,7 +31,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormCreate();
+    void FormCreate();  // on creation: the timer off
 };
 
 }  // namespace divavadi
