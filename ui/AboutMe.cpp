@@ -2,6 +2,7 @@
 #include "AboutMe.h"
 
 #include "AboutTexts.h"
+#include "ButtonFace.h"
 #include "Fonts.h"
 #include "JpegDecoder.h"
 #include "Resources.h"
@@ -45,6 +46,7 @@ Tobomne::Tobomne(QByteArray picture, QWidget* parent)
     setObjectName(QStringLiteral("obomne"));
     setWindowTitle(QStringLiteral("О Программе"));
     setFont(designFont(11));
+    setBackground(*this, buttonFace());
     setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(320, 340);
     move(202, 130);

@@ -2,6 +2,7 @@
 #include "My.h"
 
 #include "BoardPanel.h"
+#include "ButtonFace.h"
 #include "Fonts.h"
 #include "progr.h"
 
@@ -27,8 +28,6 @@ namespace {
 
 constexpr int ClientWidth = 264;
 constexpr int ClientHeight = 269;
-
-QColor buttonFace() { return QApplication::palette().color(QPalette::Button); }
 
 }  // namespace
 
@@ -164,13 +163,7 @@ void TForm1::placePanel(int index)
 
 QColor TForm1::formColor() const { return centralWidget()->palette().color(QPalette::Window); }
 
-void TForm1::setFormColor(const QColor& color)
-{
-    QWidget* client = centralWidget();
-    QPalette palette = client->palette();
-    palette.setColor(QPalette::Window, color);
-    client->setPalette(palette);
-}
+void TForm1::setFormColor(const QColor& color) { setBackground(*centralWidget(), color); }
 
 void TForm1::setHelpWindow(TForm2* Form2)
 {

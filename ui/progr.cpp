@@ -1,6 +1,7 @@
 // The help-wait window's progress sequence.
 #include "progr.h"
 
+#include "ButtonFace.h"
 #include "Fonts.h"
 
 #include <QLabel>
@@ -29,6 +30,7 @@ TForm2::TForm2(QWidget* mainWindow)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Подождите..."));
     setFont(designFont(11));
+    setBackground(*this, buttonFace());
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(291, 50);
     move(273, 277);

@@ -1,5 +1,6 @@
 // The windows as a desktop treats them: a palette whose window and button colours differ, and the help-wait
 // window minimised and restored while its sequence runs.
+#include "AboutMe.h"
 #include "BoardPanel.h"
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
@@ -57,6 +58,16 @@ private slots:
         activate();
         QTest::keyClick(form.get(), Qt::Key_F3, Qt::ShiftModifier);
         QCOMPARE(form->formColor(), ButtonColour);
+    }
+
+    // The help-wait and About windows are filled with the button face too, not the window colour.
+    void otherWindowsAreTheButtonFace()
+    {
+        open();
+        const TForm2 help(form.get());
+        const Tobomne about(Tobomne::embeddedPicture(), form.get());
+        QCOMPARE(help.palette().color(help.backgroundRole()), ButtonColour);
+        QCOMPARE(about.palette().color(about.backgroundRole()), ButtonColour);
     }
 
     void restoreFromMinimisedIsNoHelpStep_data()
