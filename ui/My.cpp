@@ -255,7 +255,9 @@ void TForm1::showEvent(QShowEvent* event)
         if (const QScreen* screen = this->screen()) {
             const QRect available = screen->availableGeometry();
             const QSize size = sizeHint().expandedTo(minimumSize());
-            move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+            // QRect::center() rounds down from the last pixel, which leaves an even margin one short.
+            move(available.x() + (available.width() - size.width()) / 2,
+                available.y() + (available.height() - size.height()) / 2);
         }
     }
     QMainWindow::showEvent(event);

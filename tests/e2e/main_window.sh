@@ -14,9 +14,9 @@ eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
 [[ "$WIDTH" -eq 264 ]] || fail "window width $WIDTH, expected 264"
 menu_height=$(( HEIGHT - 269 ))
 (( menu_height > 0 )) || fail "no room for the menu bar: height $HEIGHT"
-# Centred on the 1024 x 768 screen, to the pixel that halving an odd margin leaves.
-(( X >= (1024 - WIDTH) / 2 - 1 && X <= (1024 - WIDTH + 1) / 2 )) || fail "window left $X, not centred for width $WIDTH"
-(( Y >= (768 - HEIGHT) / 2 - 1 && Y <= (768 - HEIGHT + 1) / 2 )) || fail "window top $Y, not centred for height $HEIGHT"
+# Centred on the 1024 x 768 screen; halving an odd margin rounds down.
+(( X == (1024 - WIDTH) / 2 )) || fail "window left $X, not centred for width $WIDTH"
+(( Y == (768 - HEIGHT) / 2 )) || fail "window top $Y, not centred for height $HEIGHT"
 # Fixed size: the window manager is told a minimum and a maximum that are both its own size.
 hints=$(xprop -id "$WINDOW" WM_NORMAL_HINTS)
 grep -q "program specified minimum size: $WIDTH by $HEIGHT" <<<"$hints" || fail "no fixed minimum size: $hints"
