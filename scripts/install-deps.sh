@@ -5,7 +5,7 @@ set -euo pipefail
 build=(cmake ninja-build g++ qt6-base-dev libjpeg62-turbo-dev fonts-dejavu-core)
 test=("${build[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-apps
       desktop-file-utils appstream dpkg-dev file qt6-translations-l10n clang-format clang-tidy
-      libx11-dev libxdamage-dev libxtst-dev procps)
+      libx11-dev libxdamage-dev libxtst-dev procps qt6-gtk-platformtheme)
 fuzz=("${build[@]}" clang libclang-rt-14-dev)
 leaks=("${test[@]}" valgrind)
 docs=(imagemagick)

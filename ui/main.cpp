@@ -2,6 +2,7 @@
 #include "AboutMe.h"
 #include "FirstFrameIcon.h"
 #include "My.h"
+#include "ScaleFactor.h"
 #include "Startup.h"
 #include "Translations.h"
 #include "progr.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char* argv[])
 {
+    divavadi::dropUnusableScaleFactor();
     const std::unique_ptr<QApplication> app = divavadi::openApplication(argc, argv);
     if (!app) {
         return divavadi::NoDisplayExitCode;
