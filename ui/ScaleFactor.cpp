@@ -28,7 +28,8 @@ void dropUnusableScaleFactor()
             byte = '?';
         }
     }
-    std::fprintf(stderr, "divavadi: QT_SCALE_FACTOR=%s is ignored: the scale factor is a number from %g to %g\n",
+    std::fprintf(stderr,
+        "divavadi: QT_SCALE_FACTOR=%s is ignored: the scale factor is a number from %g to %g\n",
         shown.constData(), LeastScaleFactor, MostScaleFactor);
     std::fflush(stderr);
     ::unsetenv("QT_SCALE_FACTOR");

@@ -1,4 +1,4 @@
-// Termination signals: SIGTERM, SIGINT and SIGHUP close the windows and end the game with 128 + the signal number.
+// Termination signals: SIGTERM, SIGINT and SIGHUP close the windows and end the game with 128 + the signal.
 #pragma once
 
 namespace divavadi {

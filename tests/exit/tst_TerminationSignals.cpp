@@ -1,4 +1,4 @@
-// The termination signals in one process: the exit code after a signal, and the default action where the loop is stuck.
+// Termination signals in one process: the exit code after a signal, the default action on a stuck loop.
 #include "TerminationSignals.h"
 
 #include <QApplication>
@@ -54,14 +54,22 @@ int runScenario(Scenario scenario, int signalNumber)
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
     quitOnTerminationSignals();
-    QTimer::singleShot(0, &app, [&app, scenario, signalNumber] {
+    // Time for a wrongly caught signal to reach the loop before the ignored case ends.
+    QTimer quitLater;
+    quitLater.setSingleShot(true);
+    QObject::connect(&quitLater, &QTimer::timeout, &app, [] { QCoreApplication::exit(0); });
+    QTimer::singleShot(0, &app, [&app, &quitLater, scenario, signalNumber] {
         switch (scenario) {
         case Scenario::OneSignal:
             std::raise(signalNumber);
             break;
         case Scenario::InModalDialog: {
             QDialog dialog;
-            QTimer::singleShot(0, &dialog, [signalNumber] { std::raise(signalNumber); });
+            QTimer raiseInDialog;
+            raiseInDialog.setSingleShot(true);
+            QObject::connect(
+                &raiseInDialog, &QTimer::timeout, &dialog, [signalNumber] { std::raise(signalNumber); });
+            raiseInDialog.start(0);
             if (dialog.exec() != QDialog::Rejected) {
                 ::_exit(90);
             }
@@ -80,7 +88,7 @@ int runScenario(Scenario scenario, int signalNumber)
             stayStuck();
         case Scenario::IgnoredAtStart:
             std::raise(signalNumber);
-            QTimer::singleShot(100, [] { QCoreApplication::exit(0); });
+            quitLater.start(100);
             break;
         }
     });
@@ -156,7 +164,8 @@ private slots:
         QCOMPARE(ending.signal, endSignal);
         if (scenario == Scenario::LoopStuck) {
             // The loop gets its grace before the default action.
-            QVERIFY2(ending.seconds >= TerminationGraceSeconds - 0.1, qPrintable(QString::number(ending.seconds)));
+            QVERIFY2(
+                ending.seconds >= TerminationGraceSeconds - 0.1, qPrintable(QString::number(ending.seconds)));
         }
     }
 };

@@ -25,7 +25,8 @@ int main(int argc, char* argv[])
     }
     const std::string folder = argv[1];
     // sizeof counts the literal's closing NUL; an embedded one would show as a short file.
-    const bool ok = writeText(folder, "INSTITUTION", DIVAVADI_ABOUT_INSTITUTION, sizeof(DIVAVADI_ABOUT_INSTITUTION) - 1)
+    const bool ok
+        = writeText(folder, "INSTITUTION", DIVAVADI_ABOUT_INSTITUTION, sizeof(DIVAVADI_ABOUT_INSTITUTION) - 1)
         && writeText(folder, "STUDIES", DIVAVADI_ABOUT_STUDIES, sizeof(DIVAVADI_ABOUT_STUDIES) - 1)
         && writeText(folder, "AUTHOR", DIVAVADI_ABOUT_AUTHOR, sizeof(DIVAVADI_ABOUT_AUTHOR) - 1)
         && writeText(folder, "EMAIL", DIVAVADI_ABOUT_EMAIL, sizeof(DIVAVADI_ABOUT_EMAIL) - 1);

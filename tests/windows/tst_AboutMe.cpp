@@ -231,7 +231,8 @@ private slots:
         const QImage shown = about->Label2->grab().toImage().convertToFormat(QImage::Format_RGB32);
         for (int y = 0; y < shown.height(); ++y) {
             for (int x = 0; x < shown.width(); ++x) {
-                QVERIFY2(shown.pixelColor(x, y) != QColor(Qt::blue), "the picture named in the text is painted");
+                QVERIFY2(
+                    shown.pixelColor(x, y) != QColor(Qt::blue), "the picture named in the text is painted");
             }
         }
     }
