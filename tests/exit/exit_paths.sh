@@ -200,6 +200,9 @@ run_case sighup-help-running          help     hup             129
 run_case sigint-ignored-at-start      none     int_ignored     0
 run_case sigterm-gtk-colour-dialog    gtk_colour  term         143  "$GTK_THEME"
 run_case sigterm-sighup-gtk-colour    gtk_colour  term_then_hup 143 "$GTK_THEME"
+run_case sigterm-gnome-colour-dialog  gtk_colour  term         143  "XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=memory"
+# Without the GLib dispatcher Qt's events wait while GTK's loop runs: the grace ends the game.
+run_case sigterm-gtk-colour-no-glib   gtk_colour  term      SIGTERM "QT_NO_GLIB=1 $GTK_THEME"
 run_case sigterm-x-server-stopped     none     term_server_stopped  SIGTERM
 for factor in 0 -1 nan inf abc 1e-9 1e9; do
     run_case "scale-factor-$factor"   scale_ignored  alt_x     0    "QT_SCALE_FACTOR=$factor"
