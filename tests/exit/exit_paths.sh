@@ -183,6 +183,43 @@ run_case() {
 # The grace that the game gives its event loop after a termination signal (TerminationSignals.h).
 GRACE_SECONDS=2
 GTK_THEME="QT_QPA_PLATFORMTHEME=gtk3 GSETTINGS_BACKEND=memory"
+# run_limit_case NAME PRLIMIT-OPTION: under a resource limit the game can hang in start-up or in its
+# first frame, before any window is there to wait for. SIGTERM must still end it within the grace and
+# a margin: by its exit code where the loop is reached, by SIGTERM where it is not.
+run_limit_case() {
+    case_name=$1
+    local mark="$1-$$-$RANDOM"
+    rm -f "$WORK_DIR/game.pid" "$WORK_DIR/game.status"
+    DIVAVADI_RUN_MARK=$mark perl "$(dirname "$0")/reap.pl" "$WORK_DIR/game.pid" "$WORK_DIR/game.status" \
+        prlimit "$2" "$binary" >"$WORK_DIR/game.log" 2>&1 &
+    REAPER_PID=$!
+    # Time for start-up to reach the point where it hangs; prlimit execs the game under its own pid.
+    sleep 2
+    GAME_PID=$(cat "$WORK_DIR/game.pid")
+    kill -TERM "$GAME_PID" 2>/dev/null || true
+    for _ in $(seq $(( (GRACE_SECONDS + 2) * 20 ))); do
+        [[ -s "$WORK_DIR/game.status" ]] && break
+        sleep 0.05
+    done
+    if [[ ! -s "$WORK_DIR/game.status" ]]; then
+        kill -KILL "$GAME_PID"
+        fail "$1: the game was still running $((GRACE_SECONDS + 2)) s after SIGTERM: $(tail -n 3 "$WORK_DIR/game.log")"
+    fi
+    wait "$REAPER_PID" || true
+    read -r EXIT_CODE EXIT_SIGNAL <"$WORK_DIR/game.status"
+    GAME_PID=
+    [[ "$EXIT_SIGNAL" -eq 0 || "$EXIT_SIGNAL" -eq 15 ]] || fail "$1: the game died of signal $EXIT_SIGNAL"
+    local left
+    left=$(processes_with_mark "$mark")
+    [[ -z "$left" ]] || fail "$1: processes left behind: $left"
+    if [[ "$EXIT_SIGNAL" -eq 0 ]]; then
+        printf '%-36s exit %3d after SIGTERM, nothing left running\n' "$1" "$EXIT_CODE"
+    else
+        printf '%-36s died of SIGTERM, nothing left running\n' "$1"
+    fi
+    checked=$((checked + 1))
+}
+
 make_reaper
 start_xvfb
 #        name                         setup    action          expected
@@ -209,6 +246,8 @@ for factor in 0 -1 nan inf abc 1e-9 1e9; do
 done
 run_case scale-factor-empty           scale_unset    alt_x     0    "QT_SCALE_FACTOR="
 run_case scale-factor-2               scale_doubled  alt_x     0    "QT_SCALE_FACTOR=2"
+run_limit_case sigterm-nine-descriptors      --nofile=9:9
+run_limit_case sigterm-100-mb-address-space  --as=100000000
 # Last: it takes the X server down.
 run_case display-lost                 none     display_lost    error
 echo "exit paths: all $checked cases as expected"
