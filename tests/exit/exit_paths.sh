@@ -114,8 +114,7 @@ act_term_server_stopped() {
 }
 
 # The game runs under reap.pl, which keeps "exit(143)" and "killed by SIGTERM" apart; start_game
-# takes a bare path, hence the wrapper.
-# A case's own environment is read from game.env.
+# takes a bare path, hence the wrapper, which also gives the game its case's environment (game.env).
 make_reaper() {
     printf '#!/usr/bin/env bash\nset -a\nsource %q\nexec perl %q %q %q %q\n' "$WORK_DIR/game.env" \
         "$(dirname "$0")/reap.pl" "$WORK_DIR/game.pid" "$WORK_DIR/game.status" "$binary" >"$WORK_DIR/reaped-game"
@@ -161,13 +160,11 @@ run_case() {
             fail "$1: exit code $EXIT_CODE, signal $EXIT_SIGNAL; expected a death by $4: $(cat "$WORK_DIR/game.log")"
     else
         [[ "$EXIT_SIGNAL" -eq 0 ]] || fail "$1: the game died of signal $EXIT_SIGNAL: $(cat "$WORK_DIR/game.log")"
-    fi
-    if [[ "$4" == SIG* ]]; then
-        :
-    elif [[ "$4" == error ]]; then
-        (( EXIT_CODE >= 1 && EXIT_CODE <= 127 )) || fail "$1: exit code $EXIT_CODE, expected 1..127"
-    else
-        [[ "$EXIT_CODE" -eq "$4" ]] || fail "$1: exit code $EXIT_CODE, expected $4: $(cat "$WORK_DIR/game.log")"
+        if [[ "$4" == error ]]; then
+            (( EXIT_CODE >= 1 && EXIT_CODE <= 127 )) || fail "$1: exit code $EXIT_CODE, expected 1..127"
+        else
+            [[ "$EXIT_CODE" -eq "$4" ]] || fail "$1: exit code $EXIT_CODE, expected $4: $(cat "$WORK_DIR/game.log")"
+        fi
     fi
     local left
     left=$(processes_with_mark "$mark")
