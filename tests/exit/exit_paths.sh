@@ -182,7 +182,9 @@ GRACE_SECONDS=2
 GTK_THEME="QT_QPA_PLATFORMTHEME=gtk3 GSETTINGS_BACKEND=memory"
 # run_limit_case NAME PRLIMIT-OPTION: under a resource limit the game can hang in start-up or in its
 # first frame, before any window is there to wait for. SIGTERM must still end it within the grace and
-# a margin: by its exit code where the loop is reached, by SIGTERM where it is not.
+# a margin: by its exit code where the loop is reached, by SIGTERM where it is not. A build that cannot
+# start at all under the limit (AddressSanitizer's shadow memory needs far more address space) has
+# ended before the signal, which the line says.
 run_limit_case() {
     case_name=$1
     local mark="$1-$$-$RANDOM"
@@ -193,6 +195,8 @@ run_limit_case() {
     # Time for start-up to reach the point where it hangs; prlimit execs the game under its own pid.
     sleep 2
     GAME_PID=$(cat "$WORK_DIR/game.pid")
+    local before=
+    [[ -s "$WORK_DIR/game.status" ]] && before=" before SIGTERM"
     kill -TERM "$GAME_PID" 2>/dev/null || true
     for _ in $(seq $(( (GRACE_SECONDS + 2) * 20 ))); do
         [[ -s "$WORK_DIR/game.status" ]] && break
@@ -205,14 +209,15 @@ run_limit_case() {
     wait "$REAPER_PID" || true
     read -r EXIT_CODE EXIT_SIGNAL <"$WORK_DIR/game.status"
     GAME_PID=
-    [[ "$EXIT_SIGNAL" -eq 0 || "$EXIT_SIGNAL" -eq 15 ]] || fail "$1: the game died of signal $EXIT_SIGNAL"
+    [[ -n "$before" || "$EXIT_SIGNAL" -eq 0 || "$EXIT_SIGNAL" -eq 15 ]] ||
+        fail "$1: the game died of signal $EXIT_SIGNAL"
     local left
     left=$(processes_with_mark "$mark")
     [[ -z "$left" ]] || fail "$1: processes left behind: $left"
     if [[ "$EXIT_SIGNAL" -eq 0 ]]; then
-        printf '%-36s exit %3d after SIGTERM, nothing left running\n' "$1" "$EXIT_CODE"
+        printf '%-36s exit %3d%s, nothing left running\n' "$1" "$EXIT_CODE" "${before:- after SIGTERM}"
     else
-        printf '%-36s died of SIGTERM, nothing left running\n' "$1"
+        printf '%-36s died of SIG%s%s, nothing left running\n' "$1" "$(kill -l "$EXIT_SIGNAL")" "$before"
     fi
     checked=$((checked + 1))
 }
