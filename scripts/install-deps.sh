@@ -9,7 +9,8 @@ package=("${build[@]}" dpkg-dev)
 # lintian, man-db (man --warnings) and appstream-util check the package.
 test=("${package[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-apps
       desktop-file-utils appstream appstream-util lintian man-db file qt6-translations-l10n
-      clang-format clang-tidy libx11-dev libxdamage-dev libxtst-dev procps x11-xkb-utils openbox)
+      clang-format clang-tidy libx11-dev libxdamage-dev libxtst-dev procps x11-xkb-utils openbox
+      qt6-gtk-platformtheme)
 fuzz=("${build[@]}" clang libclang-rt-14-dev)
 leaks=("${test[@]}" valgrind)
 docs=(imagemagick)

@@ -25,7 +25,10 @@ const QColor Green(0, 128, 0);
 QLabel* addLabel(QWidget* parent, const char* name, const QString& text, int left, int top, const QFont& font,
     const QColor& colour = QColor())
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
+    // A packager's text is shown as written: markup in it (an <img> naming any file) stays text.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setObjectName(QLatin1String(name));
     label->setFont(font);
     if (colour.isValid()) {

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "FirstFrameIcon.h"
 #include "My.h"
+#include "ScaleFactor.h"
 #include "Startup.h"
 #include "Translations.h"
 #include "Version.h"
@@ -19,6 +20,7 @@ int main(int argc, char* argv[])
     if (const std::optional<int> answered = divavadi::answerCommandLine(argc, argv)) {
         return *answered;
     }
+    divavadi::dropUnusableScaleFactor();
     const std::unique_ptr<QApplication> app = divavadi::openApplication(argc, argv);
     if (!app) {
         return divavadi::NoDisplayExitCode;

@@ -36,6 +36,28 @@ setup_about() { open_about; xdotool windowfocus --sync "$ABOUT"; }
 setup_colour() { xdotool key F3; wait_window '^Select Color$' >/dev/null; }
 setup_help() { xdotool key F1; HELP=$(wait_window '^Подождите\.\.\.$'); }
 setup_no_bus() { :; }
+setup_gtk_colour() {
+    # The same chooser, drawn by GTK: the gtk3 platform theme runs it in GTK's own main loop.
+    xdotool key F3
+    COLOUR=$(wait_window '^Select Color$')
+    xprop -id "$COLOUR" | grep -q '^_GTK_' || fail "$case_name: the colour chooser is not GTK's (is qt6-gtk-platformtheme installed?)"
+}
+# The bad factors are dropped with one line, and the window comes at scale 1; a good one stays.
+main_window_width() { xdotool getwindowgeometry --shell "$WINDOW" | sed -n 's/^WIDTH=//p'; }
+scale_factor_lines() { grep -c 'QT_SCALE_FACTOR' "$WORK_DIR/game.log" || true; }
+setup_scale_ignored() {
+    [[ $(main_window_width) -eq 264 ]] || fail "$case_name: window width $(main_window_width), expected 264"
+    [[ $(scale_factor_lines) -eq 1 ]] && grep -q '^divavadi: QT_SCALE_FACTOR=.* is ignored' "$WORK_DIR/game.log" ||
+        fail "$case_name: expected one line saying the factor is ignored: $(cat "$WORK_DIR/game.log")"
+}
+setup_scale_unset() {
+    [[ $(main_window_width) -eq 264 ]] || fail "$case_name: window width $(main_window_width), expected 264"
+    [[ $(scale_factor_lines) -eq 0 ]] || fail "$case_name: unexpected message: $(cat "$WORK_DIR/game.log")"
+}
+setup_scale_doubled() {
+    [[ $(main_window_width) -eq 528 ]] || fail "$case_name: window width $(main_window_width), expected 528"
+    [[ $(scale_factor_lines) -eq 0 ]] || fail "$case_name: unexpected message: $(cat "$WORK_DIR/game.log")"
+}
 
 # Actions: what ends the game (or, for the last three, what must not).
 act_alt_x() { xdotool key alt+x; }
@@ -68,12 +90,34 @@ act_close_help() {
     act_alt_x
 }
 act_display_lost() { kill "$XVFB_PID"; XVFB_PID=; }
+act_term_then_hup() {
+    # The loop has taken SIGTERM once the chooser is gone; a SIGHUP after it changes nothing.
+    kill -TERM "$GAME_PID"
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name '^Select Color$' >/dev/null 2>&1 || break
+        sleep 0.02
+    done
+    kill -HUP "$GAME_PID" 2>/dev/null || true
+}
+act_term_server_stopped() {
+    # The game blocks on its first X request that needs an answer; the grace then ends it.
+    kill -STOP "$XVFB_PID"
+    kill -TERM "$GAME_PID"
+    local steps=$(( (GRACE_SECONDS + 2) * 20 ))
+    for _ in $(seq "$steps"); do
+        [[ -s "$WORK_DIR/game.status" ]] && break
+        sleep 0.05
+    done
+    kill -CONT "$XVFB_PID"
+    [[ -s "$WORK_DIR/game.status" ]] ||
+        fail "$case_name: the game was still running $((GRACE_SECONDS + 2)) s after SIGTERM with the X server stopped"
+}
 
 # The game runs under reap.pl, which keeps "exit(143)" and "killed by SIGTERM" apart; start_game
-# takes a bare path, hence the wrapper.
+# takes a bare path, hence the wrapper, which also gives the game its case's environment (game.env).
 make_reaper() {
-    printf '#!/bin/sh\nexec perl %q %q %q %q\n' "$(dirname "$0")/reap.pl" "$WORK_DIR/game.pid" \
-        "$WORK_DIR/game.status" "$binary" >"$WORK_DIR/reaped-game"
+    printf '#!/usr/bin/env bash\nset -a\nsource %q\nexec perl %q %q %q %q\n' "$WORK_DIR/game.env" \
+        "$(dirname "$0")/reap.pl" "$WORK_DIR/game.pid" "$WORK_DIR/game.status" "$binary" >"$WORK_DIR/reaped-game"
     chmod +x "$WORK_DIR/reaped-game"
 }
 
@@ -90,12 +134,15 @@ wait_for_game() {
 }
 
 checked=0
-# run_case NAME SETUP ACTION EXPECTED: EXPECTED is an exit code, or "error" for any code from
-# 1 to 127; in every case the game must have exited, not died of a signal.
+# run_case NAME SETUP ACTION EXPECTED [ENVIRONMENT]: EXPECTED is an exit code, "error" for any code
+# from 1 to 127, or a signal's name (SIGTERM) for a death by that signal; otherwise the game must have
+# exited, not died of a signal. ENVIRONMENT: NAME=VALUE words for the game.
 run_case() {
     case_name=$1
     local mark="$1-$$-$RANDOM"
     rm -f "$WORK_DIR/game.pid" "$WORK_DIR/game.status"
+    local assignment
+    for assignment in ${5:-}; do printf 'export %q\n' "$assignment"; done >"$WORK_DIR/game.env"
     [[ "$2" == no_bus ]] && unset DBUS_SESSION_BUS_ADDRESS
     DIVAVADI_RUN_MARK=$mark start_game "$WORK_DIR/reaped-game"
     export DBUS_SESSION_BUS_ADDRESS=disabled:
@@ -108,16 +155,70 @@ run_case() {
     [[ -z "$children" ]] || fail "$1: the game has child processes: $children"
     "act_$3"
     wait_for_game 10
-    [[ "$EXIT_SIGNAL" -eq 0 ]] || fail "$1: the game died of signal $EXIT_SIGNAL: $(cat "$WORK_DIR/game.log")"
-    if [[ "$4" == error ]]; then
-        (( EXIT_CODE >= 1 && EXIT_CODE <= 127 )) || fail "$1: exit code $EXIT_CODE, expected 1..127"
+    if [[ "$4" == SIG* ]]; then
+        [[ "$EXIT_SIGNAL" -eq $(kill -l "${4#SIG}") ]] ||
+            fail "$1: exit code $EXIT_CODE, signal $EXIT_SIGNAL; expected a death by $4: $(cat "$WORK_DIR/game.log")"
     else
-        [[ "$EXIT_CODE" -eq "$4" ]] || fail "$1: exit code $EXIT_CODE, expected $4: $(cat "$WORK_DIR/game.log")"
+        [[ "$EXIT_SIGNAL" -eq 0 ]] || fail "$1: the game died of signal $EXIT_SIGNAL: $(cat "$WORK_DIR/game.log")"
+        if [[ "$4" == error ]]; then
+            (( EXIT_CODE >= 1 && EXIT_CODE <= 127 )) || fail "$1: exit code $EXIT_CODE, expected 1..127"
+        else
+            [[ "$EXIT_CODE" -eq "$4" ]] || fail "$1: exit code $EXIT_CODE, expected $4: $(cat "$WORK_DIR/game.log")"
+        fi
     fi
     local left
     left=$(processes_with_mark "$mark")
     [[ -z "$left" ]] || fail "$1: processes left behind: $left"
-    printf '%-28s exit %3d, no signal, nothing left running\n' "$1" "$EXIT_CODE"
+    if [[ "$EXIT_SIGNAL" -eq 0 ]]; then
+        printf '%-36s exit %3d, no signal, nothing left running\n' "$1" "$EXIT_CODE"
+    else
+        printf '%-36s died of SIG%s, nothing left running\n' "$1" "$(kill -l "$EXIT_SIGNAL")"
+    fi
+    checked=$((checked + 1))
+}
+
+# The grace that the game gives its event loop after a termination signal (TerminationSignals.h).
+GRACE_SECONDS=2
+GTK_THEME="QT_QPA_PLATFORMTHEME=gtk3 GSETTINGS_BACKEND=memory"
+# run_limit_case NAME PRLIMIT-OPTION: under a resource limit the game can hang in start-up or in its
+# first frame, before any window is there to wait for. SIGTERM must still end it within the grace and
+# a margin: by its exit code where the loop is reached, by SIGTERM where it is not. A build that cannot
+# start at all under the limit (AddressSanitizer's shadow memory needs far more address space) has
+# ended before the signal, which the line says.
+run_limit_case() {
+    case_name=$1
+    local mark="$1-$$-$RANDOM"
+    rm -f "$WORK_DIR/game.pid" "$WORK_DIR/game.status"
+    DIVAVADI_RUN_MARK=$mark perl "$(dirname "$0")/reap.pl" "$WORK_DIR/game.pid" "$WORK_DIR/game.status" \
+        prlimit "$2" "$binary" >"$WORK_DIR/game.log" 2>&1 &
+    REAPER_PID=$!
+    # Time for start-up to reach the point where it hangs; prlimit execs the game under its own pid.
+    sleep 2
+    GAME_PID=$(cat "$WORK_DIR/game.pid")
+    local before=
+    [[ -s "$WORK_DIR/game.status" ]] && before=" before SIGTERM"
+    kill -TERM "$GAME_PID" 2>/dev/null || true
+    for _ in $(seq $(( (GRACE_SECONDS + 2) * 20 ))); do
+        [[ -s "$WORK_DIR/game.status" ]] && break
+        sleep 0.05
+    done
+    if [[ ! -s "$WORK_DIR/game.status" ]]; then
+        kill -KILL "$GAME_PID"
+        fail "$1: the game was still running $((GRACE_SECONDS + 2)) s after SIGTERM: $(tail -n 3 "$WORK_DIR/game.log")"
+    fi
+    wait "$REAPER_PID" || true
+    read -r EXIT_CODE EXIT_SIGNAL <"$WORK_DIR/game.status"
+    GAME_PID=
+    [[ -n "$before" || "$EXIT_SIGNAL" -eq 0 || "$EXIT_SIGNAL" -eq 15 ]] ||
+        fail "$1: the game died of signal $EXIT_SIGNAL"
+    local left
+    left=$(processes_with_mark "$mark")
+    [[ -z "$left" ]] || fail "$1: processes left behind: $left"
+    if [[ "$EXIT_SIGNAL" -eq 0 ]]; then
+        printf '%-36s exit %3d%s, nothing left running\n' "$1" "$EXIT_CODE" "${before:- after SIGTERM}"
+    else
+        printf '%-36s died of SIG%s%s, nothing left running\n' "$1" "$(kill -l "$EXIT_SIGNAL")" "$before"
+    fi
     checked=$((checked + 1))
 }
 
@@ -136,6 +237,19 @@ run_case sigterm                      none     term            143
 run_case sigterm-colour-dialog-open   colour   term            143
 run_case sighup-help-running          help     hup             129
 run_case sigint-ignored-at-start      none     int_ignored     0
+run_case sigterm-gtk-colour-dialog    gtk_colour  term         143  "$GTK_THEME"
+run_case sigterm-sighup-gtk-colour    gtk_colour  term_then_hup 143 "$GTK_THEME"
+run_case sigterm-gnome-colour-dialog  gtk_colour  term         143  "XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=memory"
+# Without the GLib dispatcher Qt's events wait while GTK's loop runs: the grace ends the game.
+run_case sigterm-gtk-colour-no-glib   gtk_colour  term      SIGTERM "QT_NO_GLIB=1 $GTK_THEME"
+run_case sigterm-x-server-stopped     none     term_server_stopped  SIGTERM
+for factor in 0 -1 nan inf abc 1e-9 1e9; do
+    run_case "scale-factor-$factor"   scale_ignored  alt_x     0    "QT_SCALE_FACTOR=$factor"
+done
+run_case scale-factor-empty           scale_unset    alt_x     0    "QT_SCALE_FACTOR="
+run_case scale-factor-2               scale_doubled  alt_x     0    "QT_SCALE_FACTOR=2"
+run_limit_case sigterm-nine-descriptors      --nofile=9:9
+run_limit_case sigterm-100-mb-address-space  --as=100000000
 # Last: it takes the X server down.
 run_case display-lost                 none     display_lost    error
 echo "exit paths: all $checked cases as expected"

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -210,6 +211,34 @@ private slots:
         QVERIFY(broken.BitBtn1->isVisible());
         QVERIFY(!broken.BitBtn1->icon().isNull());
         QCOMPARE(broken.Label3->size(), broken.Label3->sizeHint());
+    }
+
+    // The texts are a packager's: markup in them is shown as written, never rendered.
+    void textsArePlain()
+    {
+        for (QLabel* label : about->findChildren<QLabel*>()) {
+            if (label != about->Image1) {
+                QCOMPARE(label->textFormat(), Qt::PlainText);
+            }
+        }
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString picture = folder.filePath(QStringLiteral("blue.png"));
+        QImage blue(40, 40, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        QVERIFY(blue.save(picture));
+        const QString markup = QStringLiteral("<img src=\"%1\"><b>bold</b>").arg(picture);
+        about->Label2->setText(markup);
+        openAbout();
+        about->Label2->adjustSize();
+        QVERIFY(about->Label2->width() >= QFontMetrics(about->Label2->font()).horizontalAdvance(markup));
+        const QImage shown = about->Label2->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                QVERIFY2(
+                    shown.pixelColor(x, y) != QColor(Qt::blue), "the picture named in the text is painted");
+            }
+        }
     }
 };
 
