@@ -6,6 +6,8 @@ build=(cmake ninja-build g++ qt6-base-dev libjpeg62-turbo-dev fonts-dejavu-core)
 test=("${build[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-apps
       desktop-file-utils appstream dpkg-dev file qt6-translations-l10n clang-format clang-tidy
       libx11-dev libxdamage-dev libxtst-dev procps)
+# The Wayland run: a compositor with its X server, and Qt's Wayland plugin as desktops have it.
+test+=(weston xwayland qt6-wayland)
 fuzz=("${build[@]}" clang libclang-rt-14-dev)
 leaks=("${test[@]}" valgrind)
 docs=(imagemagick)
