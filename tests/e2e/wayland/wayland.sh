@@ -53,7 +53,7 @@ start() {
         shift
     done
     (( $# > 0 )) && shift
-    env "${environment[@]}" "$binary" "$@" >"$WORK_DIR/game.out" 2>"$GAME_LOG" </dev/null &
+    env "${environment[@]}" "${GAME_BINARY:-$binary}" "$@" >"$WORK_DIR/game.out" 2>"$GAME_LOG" </dev/null &
     GAME_PID=$!
 }
 
@@ -111,8 +111,21 @@ x_side() {
     ! grep -q '^: ' "$GAME_LOG" || fail "$name: a message starts with ': ':"$'\n'"$(cat "$GAME_LOG")"
     echo "$name: the window on the X side, Alt+X exit 0, stderr ${expected:-empty}"
 }
+# A copy of the game whose qt.conf shows Qt a plugin folder with the X11 platform plugin alone, as
+# where Debian's qt6-wayland is not installed.
+qt_core=$(ldd "$binary" | awk '$1 ~ /^libQt6Core\.so/ { print $3 }')
+plugins=$(dirname "$(readlink -f "$qt_core")")/qt6/plugins
+[[ -e "$plugins/platforms/libqxcb.so" ]] || fail "no X11 platform plugin in $plugins/platforms"
+mkdir -p "$WORK_DIR/no-wayland/bin" "$WORK_DIR/no-wayland/plugins/platforms"
+cp "$binary" "$WORK_DIR/no-wayland/bin/"
+ln -s "$plugins/platforms/libqxcb.so" "$WORK_DIR/no-wayland/plugins/platforms/"
+printf '[Paths]\nPlugins = %s\n' "$WORK_DIR/no-wayland/plugins" >"$WORK_DIR/no-wayland/bin/qt.conf"
+without_wayland_plugin=$WORK_DIR/no-wayland/bin/$(basename "$binary")
+
 #      name                                 stderr holds                                         environment
 x_side "Wayland session, X display alone"   ''                                                   XDG_SESSION_TYPE=wayland
+GAME_BINARY=$without_wayland_plugin \
+x_side "Xwayland, no Qt Wayland plugin"     ''                                                   "${session[@]}"
 x_side "wayland;xcb named, Wayland refuses" 'Failed to create wl_display (Connection refused)'   XDG_SESSION_TYPE=wayland \
        WAYLAND_DISPLAY="$dead" 'QT_QPA_PLATFORM=wayland;xcb'
 
