@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace divavadi {
@@ -42,6 +43,8 @@ struct HeldMessage {
 // messages, which are off unless asked for: under an address-space limit, the one cause there is.
 constexpr const char* LibraryCategory = "qt.core.library";
 
+// Qt's X11 plugin starts its event thread while the application object is made.
+std::mutex heldMutex;
 QtMessageHandler previousHandler = nullptr;
 QLoggingCategory::CategoryFilter previousFilter = nullptr;
 bool libraryDebugAsked = false;
@@ -82,16 +85,20 @@ bool isFatalSetting(const char* name)
 }
 
 // Qt reports a platform that cannot start with a warning naming the cause, then a fatal message
-// listing every plugin, then abort(): a core dump for what is only a bad environment.
+// listing every plugin, then abort(): a core dump for what is only a bad environment. Until the
+// application object exists, messages are held, and the fatal one becomes one line naming the cause.
 void holdStartMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
+    const std::lock_guard<std::mutex> lock(heldMutex);
     const bool library = context.category != nullptr && std::strcmp(context.category, LibraryCategory) == 0;
     if (type == QtWarningMsg || type == QtCriticalMsg) {
         warnings.push_back(firstLine(text));
     } else if (library && type == QtDebugMsg && text.contains(QLatin1String("/platforms/"))) {
-        const qsizetype cause = text.indexOf(QLatin1String("cannot load: "));
+        // "/usr/lib/.../platforms/libqxcb.so" cannot load: Cannot load library ...: (the loader's reason)
+        const QLatin1String marker("cannot load: ");
+        const qsizetype cause = text.indexOf(marker);
         if (cause >= 0) {
-            libraryFailure = firstLine(text.mid(cause + 13));
+            libraryFailure = firstLine(text.mid(cause + marker.size()));
         }
     }
     if (type == QtFatalMsg) {
@@ -117,10 +124,8 @@ void holdStartMessages(QtMsgType type, const QMessageLogContext& context, const 
         QByteArray(context.function), text});
 }
 
-void passOnHeldMessages()
+void passOn(const std::vector<HeldMessage>& held)
 {
-    const std::vector<HeldMessage> held = std::move(heldMessages);
-    heldMessages.clear();
     for (const HeldMessage& message : held) {
         const QMessageLogContext context(
             orNull(message.file), message.line, orNull(message.function), orNull(message.category));
@@ -145,14 +150,20 @@ std::unique_ptr<QApplication> openApplication(int& argc, char* argv[])
     QLoggingCategory::installFilter(previousFilter);
     qInstallMessageHandler(previousHandler);
     arguments.giveBack(argc, argv);
+    std::vector<HeldMessage> held;
+    std::vector<QString> heard;
+    {
+        const std::lock_guard<std::mutex> lock(heldMutex);
+        held.swap(heldMessages);
+        heard.swap(warnings);
+    }
     // Some plugins start without a screen (linuxfb with no framebuffer) and Qt aborts at the first
     // window; their first warning says what they missed.
     if (QGuiApplication::screens().isEmpty()) {
-        printNoDisplay(warnings.empty() ? QStringLiteral("the platform has no screen") : warnings.front());
-        heldMessages.clear();
+        printNoDisplay(heard.empty() ? QStringLiteral("the platform has no screen") : heard.front());
         return nullptr;
     }
-    passOnHeldMessages();
+    passOn(held);
     quitOnTerminationSignals();
     return app;
 }
