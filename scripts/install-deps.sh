@@ -11,6 +11,8 @@ test=("${package[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils
       desktop-file-utils appstream appstream-util lintian man-db file qt6-translations-l10n
       clang-format clang-tidy libx11-dev libxdamage-dev libxtst-dev procps x11-xkb-utils openbox
       qt6-gtk-platformtheme)
+# The Wayland run: a compositor with its X server, and Qt's Wayland plugin as desktops have it.
+test+=(weston xwayland qt6-wayland)
 fuzz=("${build[@]}" clang libclang-rt-14-dev)
 leaks=("${test[@]}" valgrind)
 docs=(imagemagick)

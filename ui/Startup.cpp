@@ -1,24 +1,23 @@
 // The application object, made only where a display can be opened; otherwise one line on stderr.
 #include "Startup.h"
 
+#include "Platform.h"
 #include "TerminationSignals.h"
 
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QString>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace divavadi {
 
 namespace {
-
-bool isSet(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-}
 
 void printNoDisplay(const QString& reason)
 {
@@ -26,60 +25,111 @@ void printNoDisplay(const QString& reason)
     std::fflush(stderr);
 }
 
+QString firstLine(const QString& text) { return text.section(QLatin1Char('\n'), 0, 0).trimmed(); }
+
+// A null string stays null: Qt's message pattern writes "category: " for any category but none.
+const char* orNull(const QByteArray& text) { return text.isNull() ? nullptr : text.constData(); }
+
 struct HeldMessage {
     QtMsgType type;
     QByteArray category;
+    QByteArray file;
+    int line;
+    QByteArray function;
     QString text;
 };
 
-QtMessageHandler previousHandler = nullptr;
-std::vector<HeldMessage> heldMessages;
+// Qt names why a platform plugin could not be loaded as a library only in this category's debug
+// messages, which are off unless asked for: under an address-space limit, the one cause there is.
+constexpr const char* LibraryCategory = "qt.core.library";
 
-// Qt reports a platform that cannot start with a warning naming the cause, then a fatal
-// message listing every plugin, then abort(): a core dump for what is only a bad environment.
+// Qt's X11 plugin starts its event thread while the application object is made.
+std::mutex heldMutex;
+QtMessageHandler previousHandler = nullptr;
+QLoggingCategory::CategoryFilter previousFilter = nullptr;
+bool libraryDebugAsked = false;
+bool passThrough = false;
+std::vector<HeldMessage> heldMessages;
+std::vector<QString> warnings;
+QString libraryFailure;
+
+void forward(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (previousHandler != nullptr) {
+        previousHandler(type, context, text);
+    } else {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(type, context, text)));
+    }
+}
+
+void hearLibraryDebug(QLoggingCategory* category)
+{
+    if (previousFilter != nullptr) {
+        previousFilter(category);
+    }
+    if (std::strcmp(category->categoryName(), LibraryCategory) == 0) {
+        libraryDebugAsked = category->isDebugEnabled();
+        category->setEnabled(QtDebugMsg, true);
+    }
+}
+
+// Qt's own test: a value that is set and does not read as 0 makes warnings abort the process.
+bool isFatalSetting(const char* name)
+{
+    const QByteArray value = qgetenv(name);
+    if (value.isEmpty()) {
+        return false;
+    }
+    bool ok = false;
+    return value.toInt(&ok, 0) != 0 || !ok;
+}
+
+// Qt reports a platform that cannot start with a warning naming the cause, then a fatal message
+// listing every plugin, then abort(): a core dump for what is only a bad environment. Until the
+// application object exists, messages are held, and the fatal one becomes one line naming the cause.
 void holdStartMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (type != QtFatalMsg) {
-        heldMessages.push_back({type, QByteArray(context.category), text});
+    const std::lock_guard<std::mutex> lock(heldMutex);
+    const bool library = context.category != nullptr && std::strcmp(context.category, LibraryCategory) == 0;
+    if (type == QtWarningMsg || type == QtCriticalMsg) {
+        warnings.push_back(firstLine(text));
+    } else if (library && type == QtDebugMsg && text.contains(QLatin1String("/platforms/"))) {
+        // "/usr/lib/.../platforms/libqxcb.so" cannot load: Cannot load library ...: (the loader's reason)
+        const QLatin1String marker("cannot load: ");
+        const qsizetype cause = text.indexOf(marker);
+        if (cause >= 0) {
+            libraryFailure = firstLine(text.mid(cause + marker.size()));
+        }
+    }
+    if (type == QtFatalMsg) {
+        // The plugin tried last gave its cause last; a failed library load outranks any warning.
+        QString reason = firstLine(text);
+        if (!libraryFailure.isEmpty()) {
+            reason = libraryFailure;
+        } else if (!warnings.empty()) {
+            reason = warnings.back();
+        }
+        printNoDisplay(reason);
+        std::_Exit(NoDisplayExitCode);
+    }
+    if (library && type == QtDebugMsg && !libraryDebugAsked) {
         return;
     }
-    QString reason = text.section(QLatin1Char('\n'), 0, 0);
-    // The first platform warning names the cause ("could not connect to display :7"); later
-    // ones only say that the plugin did not load.
-    for (const HeldMessage& held : heldMessages) {
-        if (held.category.startsWith("qt.qpa")) {
-            reason = held.text.section(QLatin1Char('\n'), 0, 0).trimmed();
-            break;
-        }
+    if (passThrough) {
+        // This very message may be the one Qt aborts on: it must be out first.
+        forward(type, context, text);
+        return;
     }
-    printNoDisplay(reason);
-    std::_Exit(NoDisplayExitCode);
+    heldMessages.push_back({type, QByteArray(context.category), QByteArray(context.file), context.line,
+        QByteArray(context.function), text});
 }
 
-bool platformRequested(int argc, char* argv[])
+void passOn(const std::vector<HeldMessage>& held)
 {
-    if (isSet("QT_QPA_PLATFORM")) {
-        return true;
-    }
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void passOnHeldMessages()
-{
-    const std::vector<HeldMessage> held = std::move(heldMessages);
-    heldMessages.clear();
     for (const HeldMessage& message : held) {
-        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
-        if (previousHandler != nullptr) {
-            previousHandler(message.type, context, message.text);
-        } else {
-            qt_message_output(message.type, context, message.text);
-        }
+        const QMessageLogContext context(
+            orNull(message.file), message.line, orNull(message.function), orNull(message.category));
+        forward(message.type, context, message.text);
     }
 }
 
@@ -87,14 +137,33 @@ void passOnHeldMessages()
 
 std::unique_ptr<QApplication> openApplication(int& argc, char* argv[])
 {
-    if (!platformRequested(argc, argv) && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+    // Qt keeps the argument list it is given for the application's whole life.
+    static PlatformArguments arguments(argc, argv);
+    if (!arguments.displayGiven()) {
         printNoDisplay(QStringLiteral("no DISPLAY or WAYLAND_DISPLAY is set"));
         return nullptr;
     }
+    passThrough = isFatalSetting("QT_FATAL_WARNINGS") || isFatalSetting("QT_FATAL_CRITICALS");
     previousHandler = qInstallMessageHandler(holdStartMessages);
-    auto app = std::make_unique<QApplication>(argc, argv);
+    previousFilter = QLoggingCategory::installFilter(hearLibraryDebug);
+    auto app = std::make_unique<QApplication>(arguments.argc(), arguments.argv());
+    QLoggingCategory::installFilter(previousFilter);
     qInstallMessageHandler(previousHandler);
-    passOnHeldMessages();
+    arguments.giveBack(argc, argv);
+    std::vector<HeldMessage> held;
+    std::vector<QString> heard;
+    {
+        const std::lock_guard<std::mutex> lock(heldMutex);
+        held.swap(heldMessages);
+        heard.swap(warnings);
+    }
+    // Some plugins start without a screen (linuxfb with no framebuffer) and Qt aborts at the first
+    // window; their first warning says what they missed.
+    if (QGuiApplication::screens().isEmpty()) {
+        printNoDisplay(heard.empty() ? QStringLiteral("the platform has no screen") : heard.front());
+        return nullptr;
+    }
+    passOn(held);
     quitOnTerminationSignals();
     return app;
 }

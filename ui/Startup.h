@@ -10,10 +10,12 @@ namespace divavadi {
 // Exit code when no window system can be reached.
 inline constexpr int NoDisplayExitCode = 1;
 
-// The application object; null, after one line on stderr, when no display can be opened:
-// nothing asks for a platform and neither DISPLAY nor WAYLAND_DISPLAY is set, or the platform
-// plugin fails to start (which Qt itself answers with abort() and a core dump).
-// Once it exists, the termination signals end its event loop (TerminationSignals.h).
+// The application object, on the platform of Platform.h; null, after one line on stderr naming
+// Qt's own cause, when no display can be opened: no platform is named and no display given, the
+// platform plugin fails to start (which Qt itself answers with abort() and a core dump), or it
+// starts without a screen. The messages Qt gives meanwhile are held and passed on once it exists.
+// Then the termination signals end its event loop (TerminationSignals.h). argc and argv lose the
+// options Qt takes, as with Qt's own constructor.
 std::unique_ptr<QApplication> openApplication(int& argc, char* argv[]);
 
 }  // namespace divavadi

@@ -3,9 +3,10 @@
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Under set -e a failed kill (the game already gone) would end the trap before the rest.
 cleanup() {
-    [[ -n "${GAME_PID:-}" ]] && kill "$GAME_PID" 2>/dev/null
-    [[ -n "${XVFB_PID:-}" ]] && kill "$XVFB_PID" 2>/dev/null
+    [[ -n "${GAME_PID:-}" ]] && { kill "$GAME_PID" 2>/dev/null || true; }
+    [[ -n "${XVFB_PID:-}" ]] && { kill "$XVFB_PID" 2>/dev/null || true; }
     [[ -n "${WORK_DIR:-}" ]] && rm -rf "$WORK_DIR"
     return 0
 }
@@ -15,6 +16,8 @@ WORK_DIR=$(mktemp -d)
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 export XDG_RUNTIME_DIR="$WORK_DIR"
 unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
+# Run from a Wayland session, a Qt program would go to that compositor instead of the private Xvfb.
+unset WAYLAND_DISPLAY XDG_SESSION_TYPE
 
 # -displayfd picks a free display; -noreset keeps the server up between clients.
 start_xvfb() {

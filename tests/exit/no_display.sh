@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Started where no display can be had, the game says so in one line on stderr and fails with an exit code, not a core dump.
+# Started where no display can be had, the game names Qt's cause in one line on stderr and fails with exit code 1, not a core dump.
 set -euo pipefail
 binary=${1:?usage: no_display.sh PATH-TO-divavadi}
 
@@ -7,7 +7,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export DBUS_SESSION_BUS_ADDRESS=disabled: XDG_RUNTIME_DIR="$work"
-unset QT_QPA_PLATFORMTHEME
+unset QT_QPA_PLATFORMTHEME QT_LOGGING_RULES QT_FATAL_WARNINGS QT_FATAL_CRITICALS XDG_SESSION_TYPE
+# The rows where Qt aborts would leave core files.
+ulimit -c 0
 
 # A display number that no server answers on, abstract sockets included.
 free_display=
@@ -19,31 +21,97 @@ for n in $(seq 170 260); do
 done
 [[ -n "$free_display" ]] || fail "found no free display number"
 
-# check NAME EXPECTED-LINE-REGEX ENV-ARGUMENTS...: runs the game under `env ENV-ARGUMENTS`.
+# A Wayland socket that refuses: bound, then left without a listener.
+perl -MIO::Socket::UNIX -e 'IO::Socket::UNIX->new(Type => SOCK_STREAM(), Local => $ARGV[0], Listen => 1) or die "$!\n"' \
+    "$work/dead-wayland"
+
+# run ENV-ARGUMENTS... [-- GAME-ARGUMENTS...]: the game under `env`, output in $work/out and $work/err, exit in $code.
+run() {
+    local environment=()
+    while (( $# > 0 )) && [[ "$1" != -- ]]; do
+        environment+=("$1")
+        shift
+    done
+    (( $# > 0 )) && shift
+    code=0
+    # The outer redirection keeps the shell's own note of an abort out of the test's output.
+    { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "${environment[@]}" timeout -s KILL 20 "$binary" "$@" \
+        >"$work/out" 2>"$work/err" </dev/null; } 2>/dev/null || code=$?
+}
+
+# check NAME EXIT REASON-REGEX ENV-ARGUMENTS... [-- GAME-ARGUMENTS...]: exit 1 with the one line
+# "divavadi: cannot open a display: REASON"; or exit 134 (Qt's abort) with REASON as Qt prints it.
 checked=0
 check() {
-    local name=$1 expected=$2
-    shift 2
-    local code=0
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" timeout -s KILL 20 "$binary" \
-        >"$work/out" 2>"$work/err" </dev/null || code=$?
-    # 128 and above is death by a signal (abort is 134), 137 the timeout's kill.
-    (( code >= 1 && code < 128 )) || fail "$name: exit code $code, expected 1..127; stderr: $(cat "$work/err")"
+    local name=$1 expected_code=$2 reason=$3
+    shift 3
+    run "$@"
+    local expected="divavadi: cannot open a display: $reason"
+    [[ "$expected_code" -eq 134 ]] && expected=$reason
+    [[ "$code" -eq "$expected_code" ]] || fail "$name: exit code $code, expected $expected_code; stderr: $(cat "$work/err")"
     [[ ! -s "$work/out" ]] || fail "$name: printed on stdout: $(cat "$work/out")"
     local lines
     lines=$(wc -l <"$work/err")
     [[ "$lines" -eq 1 ]] || fail "$name: $lines lines on stderr, expected 1:"$'\n'"$(cat "$work/err")"
-    grep -Eq "^divavadi: cannot open a display: $expected\$" "$work/err" \
-        || fail "$name: stderr is '$(cat "$work/err")', expected 'divavadi: cannot open a display: $expected'"
-    printf '%-34s exit %d: %s\n' "$name" "$code" "$(cat "$work/err")"
+    grep -Eq "^$expected\$" "$work/err" || fail "$name: stderr is '$(cat "$work/err")', expected '$expected'"
+    printf '%-40s exit %3d: %s\n' "$name" "$code" "$(cat "$work/err")"
     checked=$((checked + 1))
 }
 
-#     name                                expected reason                                   environment
-check "nothing set"                       'no DISPLAY or WAYLAND_DISPLAY is set'
-check "DISPLAY empty"                     'no DISPLAY or WAYLAND_DISPLAY is set'            DISPLAY=
-check "DISPLAY without a server"          "could not connect to display $free_display"     DISPLAY="$free_display"
-check "xcb asked for, no DISPLAY"         'could not connect to display'                    QT_QPA_PLATFORM=xcb
-check "unknown platform plugin"           'Could not find the Qt platform plugin "nonesuch".*' QT_QPA_PLATFORM=nonesuch
-check "wayland asked for, no compositor"  '.+'                                              QT_QPA_PLATFORM=wayland
+no_socket='Failed to create wl_display \(No such file or directory\)'
+refused='Failed to create wl_display \(Connection refused\)'
+no_runtime_dir="QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '.+'"
+
+#     name                                    exit reason                                          environment [-- arguments]
+check "nothing set"                           1 'no DISPLAY or WAYLAND_DISPLAY is set'
+check "DISPLAY empty"                         1 'no DISPLAY or WAYLAND_DISPLAY is set'             DISPLAY=
+check "DISPLAY without a server"              1 "could not connect to display $free_display"      DISPLAY="$free_display"
+check "-display without a server"             1 "could not connect to display $free_display"      -- -display "$free_display"
+check "--display without a server"            1 "could not connect to display $free_display"      -- --display "$free_display"
+check "-platform xcb, no DISPLAY"             1 'could not connect to display'                     -- -platform xcb
+check "xcb asked for, no DISPLAY"             1 'could not connect to display'                     QT_QPA_PLATFORM=xcb
+check "unknown platform plugin"               1 'Could not find the Qt platform plugin "nonesuch".*' QT_QPA_PLATFORM=nonesuch
+check "wayland asked for, no compositor"      1 "$no_socket"                                       QT_QPA_PLATFORM=wayland
+check "WAYLAND_DISPLAY names no socket"       1 "$no_socket"                                       WAYLAND_DISPLAY=nonesuch
+check "WAYLAND_DISPLAY refuses"               1 "$refused"                                         WAYLAND_DISPLAY=dead-wayland
+check "Wayland session, X display dead"       1 "could not connect to display $free_display"      XDG_SESSION_TYPE=wayland \
+      WAYLAND_DISPLAY=dead-wayland DISPLAY="$free_display"
+check "platform debug messages asked for"     1 "could not connect to display $free_display"      DISPLAY="$free_display" \
+      'QT_LOGGING_RULES=qt.qpa.*=true'
+check "linuxfb without a framebuffer"         1 'Failed to open framebuffer /nonexistent \(No such file or directory\)' \
+      QT_QPA_PLATFORM=linuxfb:fb=/nonexistent
+check "eglfs without a framebuffer"           1 'EGLFS: Failed to open /nonexistent'               QT_QPA_PLATFORM=eglfs \
+      QT_QPA_EGLFS_INTEGRATION=none QT_QPA_EGLFS_FB=/nonexistent
+# Not a display fault: warnings made fatal abort as Qt has them do, with the warning printed.
+check "warnings fatal, no XDG_RUNTIME_DIR"    134 "$no_runtime_dir"                                -u XDG_RUNTIME_DIR \
+      QT_FATAL_WARNINGS=1 QT_QPA_PLATFORM=offscreen
+
+# An address-space limit just too small for the X11 plugin: the dynamic loader's own reason, not
+# "Could not load the Qt platform plugin". Below that window the loader fails before the game runs,
+# above it the plugin loads and the missing server is the cause. AddressSanitizer cannot start
+# under such a limit.
+if ldd "$binary" | grep -q libasan; then
+    echo "address-space limit: not run, the binary is built with AddressSanitizer"
+else
+    mapped=
+    for megabytes in $(seq 40 2 240); do
+        code=0
+        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$free_display" \
+            prlimit --as=$((megabytes * 1000000)) timeout -s KILL 20 "$binary" >"$work/out" 2>"$work/err" </dev/null || code=$?
+        if (( code == 127 )) && grep -q 'error while loading shared libraries' "$work/err"; then
+            continue
+        fi
+        if grep -Fxq "divavadi: cannot open a display: could not connect to display $free_display" "$work/err"; then
+            break
+        fi
+        [[ "$code" -eq 1 && $(wc -l <"$work/err") -eq 1 ]] \
+            || fail "address space ${megabytes} MB: exit code $code, stderr: $(cat "$work/err")"
+        grep -Eq '^divavadi: cannot open a display: Cannot load library .*/platforms/libqxcb\.so: .*failed to map segment' "$work/err" \
+            || fail "address space ${megabytes} MB: stderr is '$(cat "$work/err")', expected the loader's reason"
+        mapped="$mapped ${megabytes}"
+        printf '%-40s exit %3d: %s\n' "address space ${megabytes} MB" "$code" "$(cat "$work/err")"
+    done
+    [[ -n "$mapped" ]] || fail "address-space limit: no limit from 40 to 240 MB left the X11 plugin unmapped"
+    checked=$((checked + 1))
+fi
 echo "no display: all $checked cases as expected"
