@@ -108,12 +108,6 @@ std::optional<int> answerCommandLine(int argc, const char* const argv[])
         refuse(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
         return UsageExitCode;
     }
-    // -display names the X display as DISPLAY would, and start-up looks for one in the environment before
-    // Qt reads the option; the X11 plugin takes the option over the variable, so both say the same.
-    const QString display = parser.value(QStringLiteral("display"));
-    if (!display.isEmpty()) {
-        qputenv("DISPLAY", display.toLocal8Bit());
-    }
     return std::nullopt;
 }
 

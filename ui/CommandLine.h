@@ -10,8 +10,7 @@ inline constexpr int UsageExitCode = 2;
 
 // Answers --help and --version on stdout, and an unknown option or argument with one line on stderr,
 // all without a display; returns the exit code then. Returns nothing when the game is to start: Qt's own
-// options (-platform, -display, -style, ...) are left in argv for the application object to take, and
-// -display DISPLAY also sets DISPLAY, where start-up looks for a display before Qt reads its options.
+// options (-platform, -display, -style, ...) are left in argv for the application object to take.
 std::optional<int> answerCommandLine(int argc, const char* const argv[]);
 
 }  // namespace divavadi
