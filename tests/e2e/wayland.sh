@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The real binary on a Wayland compositor (weston on a private Xvfb, with Xwayland): X11 wherever an X display is given, a chosen platform honoured, Wayland alone native, no stray messages.
 set -euo pipefail
-source "$(dirname "$0")/../lib.sh"
-binary=${1:?usage: wayland.sh PATH-TO-divavadi PATH-TO-bells}
-bells=${2:?usage: wayland.sh PATH-TO-divavadi PATH-TO-bells}
+source "$(dirname "$0")/lib.sh"
+binary=${1:?usage: wayland.sh PATH-TO-divavadi PATH-TO-bell_listener}
+bells=${2:?usage: wayland.sh PATH-TO-divavadi PATH-TO-bell_listener}
 
 stop_weston() {
     [[ -n "${BELLS_PID:-}" ]] && { kill "$BELLS_PID" 2>/dev/null || true; }
@@ -34,14 +34,14 @@ done
 export DISPLAY=$xwayland
 
 # The bell listener's connection also starts Xwayland.
-"$bells" >"$WORK_DIR/bells" 2>&1 &
+"$bells" 120 >"$WORK_DIR/bells" 2>&1 &
 BELLS_PID=$!
 for _ in $(seq 200); do
-    grep -qx ready "$WORK_DIR/bells" && break
+    grep -qx listening "$WORK_DIR/bells" && break
     kill -0 "$BELLS_PID" 2>/dev/null || fail "the bell listener ended: $(cat "$WORK_DIR/bells")"
     sleep 0.05
 done
-grep -qx ready "$WORK_DIR/bells" || fail "the bell listener was not ready within 10 s"
+grep -qx listening "$WORK_DIR/bells" || fail "the bell listener was not ready within 10 s"
 bell_count() { grep -cx bell "$WORK_DIR/bells" || true; }
 
 # start ENV-ARGUMENTS... [-- GAME-ARGUMENTS...]: the game in the background under `env`, stderr in GAME_LOG.
