@@ -4,8 +4,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -13,16 +16,55 @@
 
 namespace divavadi {
 
+// Marks a box as taken by an answerer until it hides: a dialog shown again is a new box to answer.
+class AnsweredMark : public QObject {
+public:
+    explicit AnsweredMark(QWidget* box) : QObject(box), box_(box)
+    {
+        box->setProperty(Name, true);
+        box->installEventFilter(this);
+    }
+    static bool isOn(const QWidget* box) { return box->property(Name).toBool(); }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide) {
+            box_->setProperty(Name, false);
+            box_->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    static constexpr const char* Name = "divavadi.answered";
+    QWidget* box_;
+};
+
+// Each box is answered once: a second answerer waiting meanwhile is left for the next box.
 inline void whenModal(std::function<void(QWidget*)> answer)
 {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, answer = std::move(answer)] {
         // The box is read here, while it is up: it is gone once the call that opened it returns.
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || AnsweredMark::isOn(modal)) {
+            return;
+        }
+        new AnsweredMark(modal);
+        timer->stop();
+        timer->deleteLater();
+        const QPointer<QWidget> box(modal);
+        answer(modal);
+        // A check that failed inside the answer returned before answering: close the box, or the call
+        // that opened it would wait until the suite's timeout.
+        if (QTest::currentTestFailed() && box && box->isVisible()) {
+            if (auto* dialog = qobject_cast<QDialog*>(box.data())) {
+                dialog->reject();
+            } else {
+                box->close();
+            }
         }
     });
     timer->start();

@@ -30,17 +30,6 @@ Game gameAt(const char* board)
     return Game::fromLayout(*layout, [] { return 0U; });
 }
 
-// Answers the win prompt with the button captioned `answer`, recording what the box showed.
-void answerPrompt(const QString& answer, SeenBox* seen)
-{
-    whenModal([answer, seen](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        QVERIFY(box);
-        *seen = SeenBox(box);
-        clickButton(box, answer);
-    });
-}
-
 }  // namespace
 
 class TestMainWindow : public QObject, private MainWindowFixture {
@@ -347,11 +336,14 @@ private slots:
         SeenBox seen;
         bool drawnBeforePrompt = false;
         bool transientForMain = false;
-        whenModal([this, &drawnBeforePrompt, &transientForMain](QWidget* modal) {
+        whenModal([this, answer, &seen, &drawnBeforePrompt, &transientForMain](QWidget* modal) {
             drawnBeforePrompt = form->boardPanel(14)->geometry() == QRect(136, 176, 40, 40);
             transientForMain = modal->windowHandle()->transientParent() == form->windowHandle();
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            seen = SeenBox(box);
+            clickButton(box, answer);
         });
-        answerPrompt(answer, &seen);
         click(14);
         QTRY_VERIFY(!locked());
         QCOMPARE(seen.title, QStringLiteral("Confirm"));
