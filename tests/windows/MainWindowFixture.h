@@ -1,4 +1,5 @@
-// The main window as the window tests use it: a fixed clock, and beeps and exits counted instead of made.
+// The main window as the window tests use it: a fixed clock, beeps and exits counted instead of made, and
+// the check that a test leaves no window open.
 #pragma once
 
 #include "BoardText.h"
@@ -9,6 +10,18 @@
 #include <memory>
 
 namespace divavadi {
+
+// The windows still up, boxes and dialogs included; a test is to end with none.
+inline QStringList windowsLeftOpen()
+{
+    QStringList open;
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible()) {
+            open << widget->metaObject()->className() + QStringLiteral(" ") + widget->windowTitle();
+        }
+    }
+    return open;
+}
 
 struct MainWindowFixture {
     std::unique_ptr<TForm1> form;

@@ -46,6 +46,7 @@ private slots:
     {
         about.reset();
         form.reset();
+        QCOMPARE(windowsLeftOpen(), QStringList());
     }
 
     void createdHidden() { QVERIFY(!about->isVisible()); }

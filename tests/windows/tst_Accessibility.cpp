@@ -49,6 +49,7 @@ private slots:
     {
         help.reset();
         form.reset();
+        QCOMPARE(windowsLeftOpen(), QStringList());
     }
 
     void panelsNameThemselves()

@@ -38,7 +38,11 @@ private slots:
         palette.setColor(QPalette::Button, ButtonColour);
         QApplication::setPalette(palette);
     }
-    void cleanup() { form.reset(); }
+    void cleanup()
+    {
+        form.reset();
+        QCOMPARE(windowsLeftOpen(), QStringList());
+    }
 
     void startAndDefaultColourAreTheButtonFace()
     {

@@ -1,6 +1,7 @@
 // Under a Russian locale Qt's own dialogs speak Russian, while the game's boxes keep their own texts.
 #include "BoardPanel.h"
 #include "BoardText.h"
+#include "MainWindowFixture.h"
 #include "ModalAnswer.h"
 #include "My.h"
 #include "Translations.h"
@@ -31,6 +32,7 @@ class TestLocale : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { QCOMPARE(windowsLeftOpen(), QStringList()); }
     void initTestCase()
     {
         QCOMPARE(QLocale::system().language(), QLocale::Russian);

@@ -54,7 +54,11 @@ private:
     }
 
 private slots:
-    void cleanup() { form.reset(); }
+    void cleanup()
+    {
+        form.reset();
+        QCOMPARE(windowsLeftOpen(), QStringList());
+    }
 
     void windowAsDesigned()
     {

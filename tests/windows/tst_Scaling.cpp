@@ -1,6 +1,7 @@
 // The windows at the screen's scale factor (QT_SCALE_FACTOR): logical sizes stay, device pixels scale.
 #include "AboutMe.h"
 #include "BoardPanel.h"
+#include "MainWindowFixture.h"
 #include "My.h"
 #include "progr.h"
 
@@ -35,6 +36,7 @@ private:
     }
 
 private slots:
+    void cleanup() { QCOMPARE(windowsLeftOpen(), QStringList()); }
     void initTestCase()
     {
         bool ok = false;

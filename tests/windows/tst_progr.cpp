@@ -113,6 +113,7 @@ private slots:
     {
         help.reset();
         form.reset();
+        QCOMPARE(windowsLeftOpen(), QStringList());
     }
 
     void createdHiddenWithTheTimerOff()
