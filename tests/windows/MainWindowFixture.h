@@ -11,16 +11,16 @@
 
 namespace divavadi {
 
-// The windows still up, boxes and dialogs included; a test is to end with none.
-inline QStringList windowsLeftOpen()
+// A test is to end with no window up, boxes and dialogs included.
+inline void verifyNoWindowLeftOpen()
 {
     QStringList open;
     for (const QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->isVisible()) {
-            open << widget->metaObject()->className() + QStringLiteral(" ") + widget->windowTitle();
+            open << widget->metaObject()->className() + QStringLiteral(" «") + widget->windowTitle() + "»";
         }
     }
-    return open;
+    QVERIFY2(open.isEmpty(), qPrintable("left open: " + open.join(", ")));
 }
 
 struct MainWindowFixture {

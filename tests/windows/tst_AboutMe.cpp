@@ -46,7 +46,7 @@ private slots:
     {
         about.reset();
         form.reset();
-        QCOMPARE(windowsLeftOpen(), QStringList());
+        verifyNoWindowLeftOpen();
     }
 
     void createdHidden() { QVERIFY(!about->isVisible()); }

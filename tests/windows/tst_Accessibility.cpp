@@ -49,7 +49,7 @@ private slots:
     {
         help.reset();
         form.reset();
-        QCOMPARE(windowsLeftOpen(), QStringList());
+        verifyNoWindowLeftOpen();
     }
 
     void panelsNameThemselves()

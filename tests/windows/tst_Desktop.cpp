@@ -41,7 +41,7 @@ private slots:
     void cleanup()
     {
         form.reset();
-        QCOMPARE(windowsLeftOpen(), QStringList());
+        verifyNoWindowLeftOpen();
     }
 
     void startAndDefaultColourAreTheButtonFace()

@@ -32,7 +32,7 @@ class TestLocale : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { QCOMPARE(windowsLeftOpen(), QStringList()); }
+    void cleanup() { verifyNoWindowLeftOpen(); }
     void initTestCase()
     {
         QCOMPARE(QLocale::system().language(), QLocale::Russian);

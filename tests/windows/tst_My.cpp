@@ -57,7 +57,7 @@ private slots:
     void cleanup()
     {
         form.reset();
-        QCOMPARE(windowsLeftOpen(), QStringList());
+        verifyNoWindowLeftOpen();
     }
 
     void windowAsDesigned()

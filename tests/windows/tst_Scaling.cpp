@@ -36,7 +36,7 @@ private:
     }
 
 private slots:
-    void cleanup() { QCOMPARE(windowsLeftOpen(), QStringList()); }
+    void cleanup() { verifyNoWindowLeftOpen(); }
     void initTestCase()
     {
         bool ok = false;

@@ -113,7 +113,7 @@ private slots:
     {
         help.reset();
         form.reset();
-        QCOMPARE(windowsLeftOpen(), QStringList());
+        verifyNoWindowLeftOpen();
     }
 
     void createdHiddenWithTheTimerOff()
