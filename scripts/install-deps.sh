@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that a step needs and that are missing: build, test, fuzz, leaks, docs, bench or peers.
+# Installs the Debian packages that a step needs and that are missing: build, test, fuzz, leaks, docs, bench, peers
+# or fresh.
 set -euo pipefail
 
-build=(cmake ninja-build g++ qt6-base-dev libjpeg62-turbo-dev fonts-dejavu-core)
-test=("${build[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-apps
+# make is CMake's default generator, for a plain `cmake -S . -B build`; the presets use Ninja.
+build=(cmake make ninja-build g++ qt6-base-dev libjpeg62-turbo-dev fonts-dejavu-core)
+# The debug preset builds the benchmarks too (so warnings and clang-tidy cover them): their libraries are here.
+test=("${build[@]}" libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps
       desktop-file-utils appstream dpkg-dev file qt6-translations-l10n clang-format clang-tidy
       libx11-dev libxdamage-dev libxtst-dev procps)
 fuzz=("${build[@]}" clang libclang-rt-14-dev)
@@ -12,6 +15,8 @@ docs=(imagemagick)
 # The start-up probe speaks Xlib, DAMAGE and XTEST; the peers are other fifteen puzzles to time against.
 bench=("${build[@]}" xvfb libx11-dev libxdamage-dev libxtst-dev hyperfine)
 peers=(sgt-puzzles gnome-taquin)
+# The fresh-machine check's own needs on the host: the root is made by debootstrap, the game shown on Xvfb.
+fresh=(debootstrap xvfb xdotool git)
 
 case "${1:-}" in
     build) wanted=("${build[@]}") ;;
@@ -21,7 +26,8 @@ case "${1:-}" in
     docs) wanted=("${docs[@]}") ;;
     bench) wanted=("${bench[@]}") ;;
     peers) wanted=("${peers[@]}") ;;
-    *) echo "usage: $0 build|test|fuzz|leaks|docs|bench|peers" >&2; exit 2 ;;
+    fresh) wanted=("${fresh[@]}") ;;
+    *) echo "usage: $0 build|test|fuzz|leaks|docs|bench|peers|fresh" >&2; exit 2 ;;
 esac
 
 missing=()
