@@ -46,7 +46,7 @@ remove_root() {
     # shellcheck disable=SC2086
     [[ -z "$pids" ]] || kill -KILL $pids 2>/dev/null || true
     # The mounts live in each step's own mount namespace and go with it; this only catches a leftover.
-    findmnt -rn -o TARGET | grep -F "$root/" | sort -r | while read -r target; do umount -l "$target"; done
+    { findmnt -rn -o TARGET | grep -F "$root/" || true; } | sort -r | while read -r target; do umount -l "$target"; done
     rm -rf --one-file-system "$(dirname "$root")"
 }
 finish() {

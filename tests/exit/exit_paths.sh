@@ -89,12 +89,29 @@ wait_for_game() {
     GAME_PID=
 }
 
-checked=0
-# run_case NAME SETUP ACTION EXPECTED: EXPECTED is an exit code, or "error" for any code from
-# 1 to 127; in every case the game must have exited, not died of a signal.
-run_case() {
+# A session bus that libdbus autolaunches for a display with no bus address belongs to the display, not to
+# the game: it is shared by every client of the display and ends with it, so it may outlive the game. It
+# is recognised as the display shows it: dbus-launch keeps a window on the display naming the daemon's pid
+# in _DBUS_SESSION_BUS_PID. Out of LEFT ("pid command" lines), prints all but that daemon and its dbus-launch.
+without_display_bus() {
+    local window bus_pid=
+    for window in $(xwininfo -root -children | awk '$1 ~ /^0x/ { print $1 }'); do
+        bus_pid=$(xprop -id "$window" _DBUS_SESSION_BUS_PID 2>/dev/null | awk '$2 == "=" { print $3 }')
+        [[ -n "$bus_pid" ]] && break
+    done
+    if [[ -z "$bus_pid" ]] || ! grep -qE "^$bus_pid (/usr/bin/)?dbus-daemon " <<<"$1"; then
+        printf '%s' "$1"
+        return 0
+    fi
+    grep -vE "^($bus_pid (/usr/bin/)?dbus-daemon |[0-9]+ (/usr/bin/)?dbus-launch --autolaunch[= ])" <<<"$1" || true
+}
+
+# The body of run_case, in a subshell of its own: a failing case ends there, and takes what it left running.
+case_body() {
     case_name=$1
-    local mark="$1-$$-$RANDOM"
+    case_mark=$5
+    local mark=$5
+    trap 'stop_case "$case_mark"' EXIT
     rm -f "$WORK_DIR/game.pid" "$WORK_DIR/game.status"
     [[ "$2" == no_bus ]] && unset DBUS_SESSION_BUS_ADDRESS
     DIVAVADI_RUN_MARK=$mark start_game "$WORK_DIR/reaped-game"
@@ -114,11 +131,44 @@ run_case() {
     else
         [[ "$EXIT_CODE" -eq "$4" ]] || fail "$1: exit code $EXIT_CODE, expected $4: $(cat "$WORK_DIR/game.log")"
     fi
-    local left
+    local left kept=
     left=$(processes_with_mark "$mark")
+    if [[ "$2" == no_bus && -n "$left" ]]; then
+        kept=$left
+        left=$(without_display_bus "$left")
+    fi
     [[ -z "$left" ]] || fail "$1: processes left behind: $left"
-    printf '%-28s exit %3d, no signal, nothing left running\n' "$1" "$EXIT_CODE"
-    checked=$((checked + 1))
+    if [[ -n "$kept" ]]; then
+        printf '%-28s exit %3d, no signal, nothing left running but the display'"'"'s session bus\n' "$1" "$EXIT_CODE"
+    else
+        printf '%-28s exit %3d, no signal, nothing left running\n' "$1" "$EXIT_CODE"
+    fi
+}
+
+# Ends whatever a case left: the game if it still runs, and every process with the case's mark.
+stop_case() {
+    [[ -n "${GAME_PID:-}" ]] && kill -KILL "$GAME_PID" 2>/dev/null
+    local pid
+    for pid in $(processes_with_mark "$1" | cut -d' ' -f1); do kill -KILL "$pid" 2>/dev/null; done
+    return 0
+}
+
+passed=0
+failed=()
+# run_case NAME SETUP ACTION EXPECTED: EXPECTED is an exit code, or "error" for any code from
+# 1 to 127; in every case the game must have exited, not died of a signal. Every case runs, and a
+# failing one is reported and counted, not the end of the run.
+run_case() {
+    local rc=0
+    set +e
+    (set -e; case_body "$@" "$1-$$-$RANDOM")
+    rc=$?
+    set -e
+    if (( rc == 0 )); then
+        passed=$((passed + 1))
+    else
+        failed+=("$1")
+    fi
 }
 
 make_reaper
@@ -138,4 +188,8 @@ run_case sighup-help-running          help     hup             129
 run_case sigint-ignored-at-start      none     int_ignored     0
 # Last: it takes the X server down.
 run_case display-lost                 none     display_lost    error
-echo "exit paths: all $checked cases as expected"
+if (( ${#failed[@]} )); then
+    echo "exit paths: $passed passed, ${#failed[@]} failed (${failed[*]})"
+    exit 1
+fi
+echo "exit paths: $passed passed, 0 failed"
