@@ -12,8 +12,9 @@ test=("${build[@]}" libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-app
 fuzz=("${build[@]}" clang libclang-rt-14-dev)
 leaks=("${test[@]}" valgrind)
 docs=(imagemagick)
-# The start-up probe speaks Xlib, DAMAGE and XTEST; the peers are other fifteen puzzles to time against.
-bench=("${build[@]}" xvfb libx11-dev libxdamage-dev libxtst-dev hyperfine)
+# The core's benchmark is Google Benchmark, the start-up probe speaks Xlib, DAMAGE and XTEST; the peers are
+# other fifteen puzzles to time against.
+bench=("${build[@]}" libbenchmark-dev xvfb libx11-dev libxdamage-dev libxtst-dev hyperfine)
 peers=(sgt-puzzles gnome-taquin)
 # The fresh-machine check's own needs on the host: the root is made by debootstrap, the game shown on Xvfb.
 fresh=(debootstrap xvfb xdotool git)
