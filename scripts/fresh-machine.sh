@@ -162,11 +162,9 @@ if (( tests )); then
         false
     fi
     grep -E 'tests passed|^Total Test time' "$WORK_DIR/test.log" | sed 's/^/    /'
-    if (( dbus_x11 )); then
-        passed+="; ./scripts/test.sh passed with dbus-x11 installed"
-    else
-        passed+="; ./scripts/test.sh passed"
-    fi
+    counts=$(grep -oE 'tests failed out of [0-9]+' "$WORK_DIR/test.log" | awk '{ printf "%s%s", sep, $NF; sep = " and " }')
+    passed+="; ./scripts/test.sh passed ($counts tests)"
+    if (( dbus_x11 )); then passed+=" with dbus-x11 installed"; fi
 fi
 end_step
 echo "fresh-machine: passed on a fresh Debian 12 ($suite) root in $(elapsed): $passed"
