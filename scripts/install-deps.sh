@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that a step needs and that are missing: build, test, fuzz, leaks, docs, bench, peers
-# or fresh.
+# Installs the Debian packages that a step needs and that are missing: build, package, test, fuzz, leaks, docs,
+# bench, peers or fresh.
 set -euo pipefail
 
 # make is CMake's default generator, for a plain `cmake -S . -B build`; the presets use Ninja.
 build=(cmake make ninja-build g++ qt6-base-dev libjpeg62-turbo-dev fonts-dejavu-core)
+# cpack -G DEB reads the binary's library dependencies with file and dpkg-shlibdeps.
+package=("${build[@]}" dpkg-dev file)
 # The debug preset builds the benchmarks too (so warnings and clang-tidy cover them): their libraries are here.
 test=("${build[@]}" libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps
       desktop-file-utils appstream dpkg-dev file qt6-translations-l10n clang-format clang-tidy
@@ -21,6 +23,7 @@ fresh=(debootstrap xvfb xdotool git)
 
 case "${1:-}" in
     build) wanted=("${build[@]}") ;;
+    package) wanted=("${package[@]}") ;;
     test) wanted=("${test[@]}") ;;
     fuzz) wanted=("${fuzz[@]}") ;;
     leaks) wanted=("${leaks[@]}") ;;
@@ -28,7 +31,7 @@ case "${1:-}" in
     bench) wanted=("${bench[@]}") ;;
     peers) wanted=("${peers[@]}") ;;
     fresh) wanted=("${fresh[@]}") ;;
-    *) echo "usage: $0 build|test|fuzz|leaks|docs|bench|peers|fresh" >&2; exit 2 ;;
+    *) echo "usage: $0 build|package|test|fuzz|leaks|docs|bench|peers|fresh" >&2; exit 2 ;;
 esac
 
 missing=()
