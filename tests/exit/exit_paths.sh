@@ -111,6 +111,7 @@ case_body() {
     case_name=$1
     case_mark=$5
     local mark=$5
+    # The trap runs after the function has returned: the mark is read from a global.
     trap 'stop_case "$case_mark"' EXIT
     rm -f "$WORK_DIR/game.pid" "$WORK_DIR/game.status"
     [[ "$2" == no_bus ]] && unset DBUS_SESSION_BUS_ADDRESS
@@ -145,12 +146,12 @@ case_body() {
     fi
 }
 
-# Ends whatever a case left: the game if it still runs, and every process with the case's mark.
+# Ends whatever a case left: the game if it still runs, and every process with the case's mark. A
+# process may end between the listing and the kill; under set -e that must not fail the case.
 stop_case() {
-    [[ -n "${GAME_PID:-}" ]] && kill -KILL "$GAME_PID" 2>/dev/null
+    [[ -n "${GAME_PID:-}" ]] && { kill -KILL "$GAME_PID" 2>/dev/null || true; }
     local pid
-    for pid in $(processes_with_mark "$1" | cut -d' ' -f1); do kill -KILL "$pid" 2>/dev/null; done
-    return 0
+    for pid in $(processes_with_mark "$1" | cut -d' ' -f1); do kill -KILL "$pid" 2>/dev/null || true; done
 }
 
 passed=0
