@@ -23,9 +23,9 @@ fi
 scripts/install-deps.sh bench
 (( install_peers )) && scripts/install-deps.sh peers
 
-build=build/release
-cmake --preset release -DDIVAVADI_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build --preset release --target divavadi bench_floor startup_probe >/dev/null
+build=build/bench
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target divavadi bench_floor startup_probe >/dev/null
 probe=$build/bench/startup_probe
 title='Така собі Іграшка...'
 

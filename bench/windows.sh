@@ -6,12 +6,12 @@ cd "$(dirname "$0")/.."
 median=${1:-9}
 
 scripts/install-deps.sh bench
-build=build/release
-cmake --preset release -DDIVAVADI_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build --preset release --target window_bench >/dev/null
+build=build/bench
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target window_bench >/dev/null
 has_core=0
-if cmake --build --preset release --target help | grep -q '^game_bench:'; then
-    cmake --build --preset release --target game_bench >/dev/null
+if cmake --build --preset bench --target help | grep -q '^game_bench:'; then
+    cmake --build --preset bench --target game_bench >/dev/null
     has_core=1
 fi
 

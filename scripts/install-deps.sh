@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that a step needs and that are missing: build, package, test, fuzz, leaks, docs, bench
-# or peers.
+# Installs the Debian packages that a step needs and that are missing: build, package, test, fuzz, leaks, docs,
+# bench, peers or fresh.
 set -euo pipefail
 
-build=(cmake ninja-build g++ qt6-base-dev libjpeg62-turbo-dev fonts-dejavu-core)
-# dpkg-buildflags and dpkg-shlibdeps for the .deb.
-package=("${build[@]}" dpkg-dev)
+# make is CMake's default generator, for a plain `cmake -S . -B build`; the presets use Ninja.
+build=(cmake make ninja-build g++ qt6-base-dev libjpeg62-turbo-dev fonts-dejavu-core)
+# cpack -G DEB reads the binary's library dependencies with file and dpkg-shlibdeps, and takes Debian's
+# build flags from dpkg-buildflags.
+package=("${build[@]}" dpkg-dev file)
+# The debug preset builds the benchmarks too (so warnings and clang-tidy cover them): their libraries are here.
 # lintian, man-db (man --warnings) and appstream-util check the package.
-test=("${package[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-apps
-      desktop-file-utils appstream appstream-util lintian man-db file qt6-translations-l10n
+test=("${package[@]}" libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps
+      desktop-file-utils appstream appstream-util lintian man-db qt6-translations-l10n
       clang-format clang-tidy libx11-dev libxdamage-dev libxtst-dev procps x11-xkb-utils openbox
       qt6-gtk-platformtheme)
 # The Wayland run: a compositor with its X server, and Qt's Wayland plugin as desktops have it.
@@ -16,9 +19,12 @@ test+=(weston xwayland qt6-wayland)
 fuzz=("${build[@]}" clang libclang-rt-14-dev)
 leaks=("${test[@]}" valgrind)
 docs=(imagemagick)
-# The start-up probe speaks Xlib, DAMAGE and XTEST; the peers are other fifteen puzzles to time against.
-bench=("${build[@]}" xvfb libx11-dev libxdamage-dev libxtst-dev hyperfine)
+# The core's benchmark is Google Benchmark, the start-up probe speaks Xlib, DAMAGE and XTEST; the peers are
+# other fifteen puzzles to time against.
+bench=("${build[@]}" libbenchmark-dev xvfb libx11-dev libxdamage-dev libxtst-dev hyperfine)
 peers=(sgt-puzzles gnome-taquin)
+# The fresh-machine check's own needs on the host: the root is made by debootstrap, the game shown on Xvfb.
+fresh=(debootstrap xvfb xdotool git)
 
 case "${1:-}" in
     build) wanted=("${build[@]}") ;;
@@ -29,7 +35,8 @@ case "${1:-}" in
     docs) wanted=("${docs[@]}") ;;
     bench) wanted=("${bench[@]}") ;;
     peers) wanted=("${peers[@]}") ;;
-    *) echo "usage: $0 build|package|test|fuzz|leaks|docs|bench|peers" >&2; exit 2 ;;
+    fresh) wanted=("${fresh[@]}") ;;
+    *) echo "usage: $0 build|package|test|fuzz|leaks|docs|bench|peers|fresh" >&2; exit 2 ;;
 esac
 
 missing=()

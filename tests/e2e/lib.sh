@@ -3,7 +3,8 @@
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Under set -e a failed kill (the game already gone) would end the trap before the rest.
+# Under set -e a failing kill would end the trap early and turn the script's status into 1: what is to
+# be killed may have gone already (the X server of a case that takes it down, say).
 cleanup() {
     [[ -n "${GAME_PID:-}" ]] && { kill "$GAME_PID" 2>/dev/null || true; }
     [[ -n "${XVFB_PID:-}" ]] && { kill "$XVFB_PID" 2>/dev/null || true; }

@@ -133,18 +133,42 @@ wait_for_game() {
     GAME_PID=
 }
 
-checked=0
-# run_case NAME SETUP ACTION EXPECTED [ENVIRONMENT]: EXPECTED is an exit code, "error" for any code
+# A session bus that libdbus autolaunches for a display with no bus address belongs to the display, not to
+# the game: it is shared by every client of the display and ends with it, so it may outlive the game. It
+# is recognised as the display shows it: dbus-launch keeps a window on the display naming the daemon's pid
+# in _DBUS_SESSION_BUS_PID. Out of LEFT ("pid command" lines), prints all but that daemon and its dbus-launch.
+without_display_bus() {
+    local window bus_pid=
+    for window in $(xwininfo -root -children | awk '$1 ~ /^0x/ { print $1 }'); do
+        bus_pid=$(xprop -id "$window" _DBUS_SESSION_BUS_PID 2>/dev/null | awk '$2 == "=" { print $3 }')
+        [[ -n "$bus_pid" ]] && break
+    done
+    if [[ -z "$bus_pid" ]] || ! grep -qE "^$bus_pid (/usr/bin/)?dbus-daemon " <<<"$1"; then
+        printf '%s' "$1"
+        return 0
+    fi
+    grep -vE "^($bus_pid (/usr/bin/)?dbus-daemon |[0-9]+ (/usr/bin/)?dbus-launch --autolaunch[= ])" <<<"$1" || true
+}
+
+# Prints how the game ended: "exit N" or "died of SIGNAME".
+how_it_ended() {
+    if [[ "$EXIT_SIGNAL" -eq 0 ]]; then
+        printf 'exit %3d' "$EXIT_CODE"
+    else
+        printf 'died of SIG%s' "$(kill -l "$EXIT_SIGNAL")"
+    fi
+}
+
+# case_body NAME SETUP ACTION EXPECTED [ENVIRONMENT]: EXPECTED is an exit code, "error" for any code
 # from 1 to 127, or a signal's name (SIGTERM) for a death by that signal; otherwise the game must have
 # exited, not died of a signal. ENVIRONMENT: NAME=VALUE words for the game.
-run_case() {
+case_body() {
     case_name=$1
-    local mark="$1-$$-$RANDOM"
     rm -f "$WORK_DIR/game.pid" "$WORK_DIR/game.status"
     local assignment
     for assignment in ${5:-}; do printf 'export %q\n' "$assignment"; done >"$WORK_DIR/game.env"
     [[ "$2" == no_bus ]] && unset DBUS_SESSION_BUS_ADDRESS
-    DIVAVADI_RUN_MARK=$mark start_game "$WORK_DIR/reaped-game"
+    DIVAVADI_RUN_MARK=$case_mark start_game "$WORK_DIR/reaped-game"
     export DBUS_SESSION_BUS_ADDRESS=disabled:
     REAPER_PID=$GAME_PID
     GAME_PID=$(cat "$WORK_DIR/game.pid")
@@ -166,30 +190,30 @@ run_case() {
             [[ "$EXIT_CODE" -eq "$4" ]] || fail "$1: exit code $EXIT_CODE, expected $4: $(cat "$WORK_DIR/game.log")"
         fi
     fi
-    local left
-    left=$(processes_with_mark "$mark")
-    [[ -z "$left" ]] || fail "$1: processes left behind: $left"
-    if [[ "$EXIT_SIGNAL" -eq 0 ]]; then
-        printf '%-36s exit %3d, no signal, nothing left running\n' "$1" "$EXIT_CODE"
-    else
-        printf '%-36s died of SIG%s, nothing left running\n' "$1" "$(kill -l "$EXIT_SIGNAL")"
+    local left kept=
+    left=$(processes_with_mark "$case_mark")
+    if [[ "$2" == no_bus && -n "$left" ]]; then
+        kept=$left
+        left=$(without_display_bus "$left")
     fi
-    checked=$((checked + 1))
+    [[ -z "$left" ]] || fail "$1: processes left behind: $left"
+    local but=
+    [[ -n "$kept" ]] && but=" but the display's session bus"
+    printf '%-36s %s, nothing left running%s\n' "$1" "$(how_it_ended)" "$but"
 }
 
 # The grace that the game gives its event loop after a termination signal (TerminationSignals.h).
 GRACE_SECONDS=2
 GTK_THEME="QT_QPA_PLATFORMTHEME=gtk3 GSETTINGS_BACKEND=memory"
-# run_limit_case NAME PRLIMIT-OPTION: under a resource limit the game can hang in start-up or in its
+# limit_case_body NAME PRLIMIT-OPTION: under a resource limit the game can hang in start-up or in its
 # first frame, before any window is there to wait for. SIGTERM must still end it within the grace and
 # a margin: by its exit code where the loop is reached, by SIGTERM where it is not. A build that cannot
 # start at all under the limit (AddressSanitizer's shadow memory needs far more address space) has
 # ended before the signal, which the line says.
-run_limit_case() {
+limit_case_body() {
     case_name=$1
-    local mark="$1-$$-$RANDOM"
     rm -f "$WORK_DIR/game.pid" "$WORK_DIR/game.status"
-    DIVAVADI_RUN_MARK=$mark perl "$(dirname "$0")/reap.pl" "$WORK_DIR/game.pid" "$WORK_DIR/game.status" \
+    DIVAVADI_RUN_MARK=$case_mark perl "$(dirname "$0")/reap.pl" "$WORK_DIR/game.pid" "$WORK_DIR/game.status" \
         prlimit "$2" "$binary" >"$WORK_DIR/game.log" 2>&1 &
     REAPER_PID=$!
     # Time for start-up to reach the point where it hangs; prlimit execs the game under its own pid.
@@ -202,25 +226,56 @@ run_limit_case() {
         [[ -s "$WORK_DIR/game.status" ]] && break
         sleep 0.05
     done
-    if [[ ! -s "$WORK_DIR/game.status" ]]; then
-        kill -KILL "$GAME_PID"
+    [[ -s "$WORK_DIR/game.status" ]] ||
         fail "$1: the game was still running $((GRACE_SECONDS + 2)) s after SIGTERM: $(tail -n 3 "$WORK_DIR/game.log")"
-    fi
     wait "$REAPER_PID" || true
     read -r EXIT_CODE EXIT_SIGNAL <"$WORK_DIR/game.status"
     GAME_PID=
     [[ -n "$before" || "$EXIT_SIGNAL" -eq 0 || "$EXIT_SIGNAL" -eq 15 ]] ||
         fail "$1: the game died of signal $EXIT_SIGNAL"
     local left
-    left=$(processes_with_mark "$mark")
+    left=$(processes_with_mark "$case_mark")
     [[ -z "$left" ]] || fail "$1: processes left behind: $left"
     if [[ "$EXIT_SIGNAL" -eq 0 ]]; then
-        printf '%-36s exit %3d%s, nothing left running\n' "$1" "$EXIT_CODE" "${before:- after SIGTERM}"
+        printf '%-36s %s%s, nothing left running\n' "$1" "$(how_it_ended)" "${before:- after SIGTERM}"
     else
-        printf '%-36s died of SIG%s%s, nothing left running\n' "$1" "$(kill -l "$EXIT_SIGNAL")" "$before"
+        printf '%-36s %s%s, nothing left running\n' "$1" "$(how_it_ended)" "$before"
     fi
-    checked=$((checked + 1))
 }
+
+# Ends whatever a case left: the game if it still runs, and every process with the case's mark. A
+# process may end between the listing and the kill; under set -e that must not fail the case.
+stop_case() {
+    [[ -n "${GAME_PID:-}" ]] && { kill -KILL "$GAME_PID" 2>/dev/null || true; }
+    local pid
+    for pid in $(processes_with_mark "$1" | cut -d' ' -f1); do kill -KILL "$pid" 2>/dev/null || true; done
+}
+
+passed=0
+failed=()
+# counted BODY NAME ARGUMENTS...: one case, in a subshell of its own, so that a failing case ends there
+# and takes what it left running with it; every case runs, and a failure is reported and counted.
+counted() {
+    local body=$1 rc=0
+    shift
+    set +e
+    (
+        set -e
+        # The trap runs after the body has returned: the mark is read from a global.
+        case_mark="$1-$$-$RANDOM"
+        trap 'stop_case "$case_mark"' EXIT
+        "$body" "$@"
+    )
+    rc=$?
+    set -e
+    if (( rc == 0 )); then
+        passed=$((passed + 1))
+    else
+        failed+=("$1")
+    fi
+}
+run_case() { counted case_body "$@"; }
+run_limit_case() { counted limit_case_body "$@"; }
 
 make_reaper
 start_xvfb
@@ -252,4 +307,8 @@ run_limit_case sigterm-nine-descriptors      --nofile=9:9
 run_limit_case sigterm-100-mb-address-space  --as=100000000
 # Last: it takes the X server down.
 run_case display-lost                 none     display_lost    error
-echo "exit paths: all $checked cases as expected"
+if (( ${#failed[@]} )); then
+    echo "exit paths: $passed passed, ${#failed[@]} failed (${failed[*]})"
+    exit 1
+fi
+echo "exit paths: $passed passed, 0 failed"

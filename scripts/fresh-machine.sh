@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# The README's commands on a fresh Debian 12: a minimal root from debootstrap with a clean clone of HEAD,
+# ./scripts/play.sh run there until the game's window maps on a private Xvfb and Alt+X ends it with 0,
+# then with --tests ./scripts/test.sh there too (--dbus-x11 first installs dbus-x11 in the root).
+# usage: scripts/fresh-machine.sh [--tests] [--dbus-x11]     (as root; no terminal or DISPLAY needed)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$PWD
+
+tests=0
+dbus_x11=0
+for arg in "$@"; do
+    case "$arg" in
+        --tests) tests=1 ;;
+        --dbus-x11) dbus_x11=1 tests=1 ;;
+        *) echo "usage: $0 [--tests] [--dbus-x11]" >&2; exit 2 ;;
+    esac
+done
+if [[ $(id -u) -ne 0 ]]; then
+    echo "fresh-machine: debootstrap, mounts and chroot need root" >&2
+    exit 2
+fi
+
+suite=bookworm
+mirror=http://deb.debian.org/debian
+# Only the pristine debootstrap result is kept between runs; every run unpacks it anew, so nothing that an
+# earlier run installed is ever found again.
+cache=/var/cache/divavadi-fresh
+base=$cache/$suite-minbase.tar.gz
+title='Така собі Іграшка...'
+
+source "$repo/tests/e2e/lib.sh"
+root=
+# Processes whose root is ours are ours: nothing else runs inside it.
+processes_in_root() {
+    local link
+    for link in /proc/[0-9]*/root; do
+        [[ "$(readlink "$link" 2>/dev/null)" == "$root" ]] && { link=${link#/proc/}; echo "${link%/root}"; }
+    done
+    return 0
+}
+remove_root() {
+    [[ -n "$root" && -d "$root" ]] || return 0
+    local pids
+    pids=$(processes_in_root)
+    # shellcheck disable=SC2086
+    [[ -z "$pids" ]] || kill -KILL $pids 2>/dev/null || true
+    # The mounts live in each step's own mount namespace and go with it; this only catches a leftover.
+    { findmnt -rn -o TARGET | grep -F "$root/" || true; } | sort -r | while read -r target; do umount -l "$target"; done
+    rm -rf --one-file-system "$(dirname "$root")"
+}
+finish() {
+    local rc=$?
+    (( rc == 0 )) || echo "fresh-machine: FAILED in step «$step_name» after $(elapsed) (exit $rc)" >&2
+    remove_root
+    cleanup
+}
+trap finish EXIT
+
+started=$SECONDS
+step_name=
+step_started=$SECONDS
+# step NAME: ends the step before, printing its time, and begins the next.
+step() {
+    [[ -n "$step_name" ]] && end_step
+    step_name=$1
+    step_started=$SECONDS
+    echo "fresh-machine: $step_name ..."
+}
+end_step() {
+    printf 'fresh-machine: %s: %d s (%s elapsed)\n' "$step_name" $((SECONDS - step_started)) "$(elapsed)"
+    step_name=
+}
+elapsed() { printf '%d min %02d s' $(((SECONDS - started) / 60)) $(((SECONDS - started) % 60)); }
+
+# in_root [--offline] COMMAND: runs COMMAND in the root in a mount namespace of its own, holding /proc, the
+# host's /dev and the host's X socket folder; --offline adds a network namespace with no network at all.
+in_root() {
+    local namespaces=(--mount --propagation private)
+    if [[ "$1" == --offline ]]; then
+        namespaces+=(--net)
+        shift
+    fi
+    unshare "${namespaces[@]}" -- bash -c '
+        root=$1 display=$2
+        shift 2
+        mount -t proc proc "$root/proc"
+        mount --rbind /dev "$root/dev"
+        if [[ -n "$display" ]]; then mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"; fi
+        exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 ${display:+DISPLAY=$display} \
+            PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+    ' bash "$root" "${IN_ROOT_DISPLAY:-}" "$@" </dev/null
+}
+
+step "host packages"
+scripts/install-deps.sh fresh
+
+step "base root"
+if [[ ! -s "$base" ]]; then
+    mkdir -p "$cache"
+    fresh=$(mktemp -d /var/tmp/divavadi-base.XXXXXX)
+    root=$fresh/root
+    # In a mount namespace of its own, so that the mounts debootstrap makes inside the root go with it.
+    unshare --mount --propagation private -- debootstrap --variant=minbase "$suite" "$root" "$mirror" \
+        >"$WORK_DIR/debootstrap.log" 2>&1 </dev/null ||
+        { tail -n 20 "$WORK_DIR/debootstrap.log" >&2; false; }
+    tar -C "$root" --numeric-owner -czf "$base.partial" .
+    mv "$base.partial" "$base"
+    remove_root
+    echo "fresh-machine: made $base with debootstrap --variant=minbase $suite"
+fi
+work=$(mktemp -d /var/tmp/divavadi-fresh.XXXXXX)
+root=$work/root
+mkdir "$root"
+tar -C "$root" --numeric-owner -xzf "$base"
+# The host's apt sources and settings and its name server, so the root reaches the same mirror.
+rm -rf "$root/etc/apt"
+cp -a /etc/apt "$root/etc/apt"
+cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+mkdir -p -m 1777 "$root/tmp/.X11-unix"
+
+step "clean clone of HEAD"
+head=$(git rev-parse HEAD)
+git clone -q --no-hardlinks "$repo" "$root/root/divavadi"
+git -C "$root/root/divavadi" checkout -q --detach "$head"
+[[ -z "$(git status --porcelain --untracked-files=no)" ]] ||
+    echo "fresh-machine: note: the work tree has uncommitted changes; the root has HEAD $head without them"
+echo "fresh-machine: HEAD $(git log -1 --format='%h %s')"
+
+step "./scripts/play.sh: packages, build, the game's window"
+start_xvfb
+export GAME_LOG=$WORK_DIR/play.log
+IN_ROOT_DISPLAY=$DISPLAY in_root bash -c 'cd /root/divavadi && ./scripts/play.sh' >"$GAME_LOG" 2>&1 &
+GAME_PID=$!
+# The build comes first, hence the long wait; a failure ends the wait at once with the log's tail.
+WINDOW=$(wait_window "^${title//./\\.}\$" 3600)
+{ grep -E '^Installing missing packages|^\[[0-9]+/[0-9]+\] ' "$GAME_LOG" || true; } | sed -n '1p;$p' | cut -c1-200
+
+step "Alt+X"
+xdotool windowfocus --sync "$WINDOW"
+xdotool key alt+x
+wait_for_exit 10
+[[ "$EXIT_CODE" -eq 0 ]] || fail "the game ended with exit code $EXIT_CODE: $(tail -n 20 "$GAME_LOG")"
+left=$(processes_in_root)
+[[ -z "$left" ]] || fail "processes left running in the root after the game: $(ps -o pid=,args= -p "${left//$'\n'/,}")"
+echo "fresh-machine: the game ended with exit code 0, nothing left running"
+passed="./scripts/play.sh built the game and opened its window, Alt+X ended it with 0"
+
+if (( tests )); then
+    if (( dbus_x11 )); then
+        step "dbus-x11 in the root"
+        in_root apt-get install -y -q --no-install-recommends dbus-x11 >"$WORK_DIR/dbus-x11.log" 2>&1 ||
+            { tail -n 20 "$WORK_DIR/dbus-x11.log" >&2; false; }
+    fi
+    step "test packages"
+    in_root bash -c 'cd /root/divavadi && ./scripts/install-deps.sh test' >"$WORK_DIR/test-deps.log" 2>&1 ||
+        { tail -n 20 "$WORK_DIR/test-deps.log" >&2; false; }
+    # Offline, so the suite's own Xvfb servers and buses cannot meet anything on the host.
+    step "./scripts/test.sh"
+    if ! in_root --offline bash -c 'cd /root/divavadi && ./scripts/test.sh' >"$WORK_DIR/test.log" 2>&1; then
+        tail -n 40 "$WORK_DIR/test.log" >&2
+        false
+    fi
+    grep -E 'tests passed|^Total Test time' "$WORK_DIR/test.log" | sed 's/^/    /'
+    counts=$(grep -oE 'tests failed out of [0-9]+' "$WORK_DIR/test.log" | awk '{ printf "%s%s", sep, $NF; sep = " and " }')
+    passed+="; ./scripts/test.sh passed ($counts tests)"
+    if (( dbus_x11 )); then passed+=" with dbus-x11 installed"; fi
+fi
+end_step
+echo "fresh-machine: passed on a fresh Debian 12 ($suite) root in $(elapsed): $passed"
