@@ -27,34 +27,17 @@ build=build/bench
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target divavadi bench_floor startup_probe >/dev/null
 probe=$build/bench/startup_probe
-title='Така собі Іграшка...'
+source scripts/x-session.sh
+title=$MAIN_TITLE
+work=$WORK_DIR
 
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# The same quiet session for every program: no session bus, no settings daemon, no inherited platform.
-export DBUS_SESSION_BUS_ADDRESS=disabled:
-export XDG_RUNTIME_DIR="$work/runtime"
+# The same quiet session for every program (x-session.sh: no session bus, no inherited platform), and no
+# settings daemon either.
 export GSETTINGS_BACKEND=memory
-unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_STYLE_OVERRIDE
 
-# -noreset keeps the server's state between clients; -br gives a black root, so an unpainted window is uniform.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp -br >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s "$work/display" ]] && break
-    sleep 0.05
-done
-exec 3>&-
-[[ -s "$work/display" ]] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+# -br gives a black root, so an unpainted window is uniform.
+start_xvfb -br
 
 # Each subject: label, binary, window title, the keys that end it.
 labels=(floor divavadi)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The window benchmarks on the offscreen platform, wall time and CPU ticks, and the core's when it is built.
+# The window benchmarks on the offscreen platform, wall time and CPU ticks, and the core's.
 # usage: bench/windows.sh [MEDIAN]    (MEDIAN: runs of each benchmark whose median Qt Test prints, default 9)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,12 +8,7 @@ median=${1:-9}
 scripts/install-deps.sh bench
 build=build/bench
 cmake --preset bench >/dev/null
-cmake --build --preset bench --target window_bench >/dev/null
-has_core=0
-if cmake --build --preset bench --target help | grep -q '^game_bench:'; then
-    cmake --build --preset bench --target game_bench >/dev/null
-    has_core=1
-fi
+cmake --build --preset bench --target window_bench game_bench >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -49,11 +44,6 @@ echo "clickTile: one legal click (tile 4 back and forth from the start), from th
 echo "placed and the window repainted. newGame: the F2 command with its repaint. startWindows: the three"
 echo "windows made as at start-up and the main one shown up to its first paint."
 
-if (( has_core )); then
-    echo
-    echo "The core (targets, informational: a click < 100 ns, a shuffle < 10 µs):"
-    "$build/bench/game_bench"
-else
-    echo
-    echo "The core's benchmark (game_bench) is not in this build: its targets are a click < 100 ns, a shuffle < 10 µs."
-fi
+echo
+echo "The core (targets, informational: a click < 100 ns, a shuffle < 10 µs):"
+"$build/bench/game_bench"

@@ -27,9 +27,8 @@ mirror=http://deb.debian.org/debian
 # earlier run installed is ever found again.
 cache=/var/cache/divavadi-fresh
 base=$cache/$suite-minbase.tar.gz
-title='Така собі Іграшка...'
 
-source "$repo/tests/e2e/lib.sh"
+source "$repo/scripts/x-session.sh"
 root=
 # Processes whose root is ours are ours: nothing else runs inside it.
 processes_in_root() {
@@ -133,7 +132,7 @@ export GAME_LOG=$WORK_DIR/play.log
 IN_ROOT_DISPLAY=$DISPLAY in_root bash -c 'cd /root/divavadi && ./scripts/play.sh' >"$GAME_LOG" 2>&1 &
 GAME_PID=$!
 # The build comes first, hence the long wait; a failure ends the wait at once with the log's tail.
-WINDOW=$(wait_window "^${title//./\\.}\$" 3600)
+WINDOW=$(wait_window "$MAIN_TITLE_PATTERN" 3600)
 { grep -E '^Installing missing packages|^\[[0-9]+/[0-9]+\] ' "$GAME_LOG" || true; } | sed -n '1p;$p' | cut -c1-200
 
 step "Alt+X"

@@ -15,7 +15,7 @@ out=$root/build/leaks
 mkdir -p "$out"
 log=$out/memcheck.log
 
-source "$root/tests/e2e/lib.sh"
+source "$root/scripts/x-session.sh"
 
 # Valgrind runs the game some 20-50 times slower: every wait here is long.
 wait_gone() {
@@ -40,10 +40,9 @@ valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect,p
     --log-file="$log" "$binary" >"$out/game.log" 2>&1 &
 GAME_PID=$!
 GAME_LOG=$log
-WINDOW=$(wait_window '^Така собі Іграшка\.\.\.$' 60)
+WINDOW=$(wait_window "$MAIN_TITLE_PATTERN" 60)
 echo "leaks: the window mapped after $(($(date +%s) - started)) s under Valgrind"
-eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-menu=$((HEIGHT - 269))
+menu=$(menu_height)
 
 # Clicks on the board: tile 4 slides left, tile 1 is refused, then a run of clicks on row 3.
 xdotool windowfocus --sync "$WINDOW"

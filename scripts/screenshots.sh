@@ -6,7 +6,7 @@ scripts/install-deps.sh test
 command -v import >/dev/null || scripts/install-deps.sh docs
 cmake --preset release >/dev/null
 cmake --build --preset release
-source tests/e2e/lib.sh
+source scripts/x-session.sh
 
 out=docs/screenshots
 mkdir -p "$out"
@@ -28,14 +28,10 @@ wait_window '^Information$' >/dev/null
 xdotool key Return
 sleep 0.3
 
-# The About command is in the context menu: a right click on the margin, then its second item.
 xdotool windowfocus --sync "$WINDOW"
-xdotool mousemove --window "$WINDOW" 20 60 click 3
+open_about
 sleep 0.3
-xdotool key Down Down Return
-about=$(wait_window '^О Программе$')
-sleep 0.3
-import -window "$about" "$out/about.png"
+import -window "$ABOUT" "$out/about.png"
 
 xdotool key Return
 xdotool windowfocus --sync "$WINDOW"

@@ -2,7 +2,7 @@
 # The real binary on Xvfb under a Russian keyboard layout: the menus' & access keys and Alt+X, pressed as
 # a player presses them, with the layout switched from English to Russian.
 set -euo pipefail
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../../scripts/x-session.sh"
 binary=${1:?usage: access_keys.sh PATH-TO-divavadi PATH-TO-press_keys}
 press_keys=${2:?usage: access_keys.sh PATH-TO-divavadi PATH-TO-press_keys}
 

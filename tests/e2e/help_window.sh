@@ -2,14 +2,14 @@
 # The real binary on Xvfb: F1's help-wait window as the window manager is told of it (sizeable, no title-bar
 # buttons, at its place), the board locked behind it, the joke at the end, and the board free again after it.
 set -euo pipefail
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../../scripts/x-session.sh"
 binary=${1:?usage: help_window.sh PATH-TO-divavadi}
 
 start_xvfb
 start_game "$binary"
 eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
 main=$WINDOW
-menu_height=$(( HEIGHT - 269 ))
+menu_height=$(( HEIGHT - CLIENT_HEIGHT ))
 # Tile 4 stands right of the blank at the start (cell 13).
 click_tile_4() { xdotool mousemove --window "$main" 116 $(( menu_height + 196 )) click 1; }
 

@@ -2,7 +2,7 @@
 # The real binary on Xvfb: its window maps centred and fixed in size with its names and icon, a click and F2
 # change the board, Alt+X ends it with 0.
 set -euo pipefail
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../../scripts/x-session.sh"
 binary=${1:?usage: main_window.sh PATH-TO-divavadi}
 
 start_xvfb
@@ -12,7 +12,7 @@ xprop -id "$WINDOW" WM_CLASS | grep -q '"Divavadi"' || fail "WM_CLASS does not n
 xprop -id "$WINDOW" _NET_WM_ICON_NAME | grep -q '"Divavadi"' || fail "the icon name is not Divavadi"
 eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
 [[ "$WIDTH" -eq 264 ]] || fail "window width $WIDTH, expected 264"
-menu_height=$(( HEIGHT - 269 ))
+menu_height=$(( HEIGHT - CLIENT_HEIGHT ))
 (( menu_height > 0 )) || fail "no room for the menu bar: height $HEIGHT"
 # Centred on the 1024 x 768 screen; halving an odd margin rounds down.
 (( X == (1024 - WIDTH) / 2 )) || fail "window left $X, not centred for width $WIDTH"

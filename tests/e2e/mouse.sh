@@ -2,7 +2,7 @@
 # The real binary on Xvfb under the real mouse: the bell the X server hears for refused, legal, blank,
 # double and right clicks, and the context menu a right click opens without moving a tile.
 set -euo pipefail
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../../scripts/x-session.sh"
 binary=${1:?usage: mouse.sh PATH-TO-divavadi PATH-TO-bell_listener}
 bell_listener=${2:?usage: mouse.sh PATH-TO-divavadi PATH-TO-bell_listener}
 
@@ -28,7 +28,7 @@ wait_bells() {
 
 start_game "$binary"
 eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-menu_height=$(( HEIGHT - 269 ))
+menu_height=$(( HEIGHT - CLIENT_HEIGHT ))
 xdotool windowfocus --sync "$WINDOW"
 
 # click CELL [BUTTON [REPEAT]]: on the middle of a board cell (40 x 40 at 56 + 40 * column, 56 + 40 * row).

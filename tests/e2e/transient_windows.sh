@@ -2,7 +2,7 @@
 # The real binary under openbox: the help-wait window, its box and the About window belong to the main window
 # (WM_TRANSIENT_FOR) and stay above it when the main window is activated, as a taskbar click does.
 set -euo pipefail
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../../scripts/x-session.sh"
 binary=${1:?usage: transient_windows.sh PATH-TO-divavadi}
 command -v openbox >/dev/null || fail "openbox is missing: scripts/install-deps.sh test installs it"
 
@@ -69,12 +69,8 @@ for _ in $(seq 100); do
     sleep 0.05
 done
 
-# About, from the context menu: its second item.
-xdotool mousemove --window "$WINDOW" 20 120 click 3
-sleep 0.3
-xdotool key Down Down Return
-about=$(wait_window '^О Программе$')
-belongs_to_main About "$about"
+open_about
+belongs_to_main About "$ABOUT"
 
 xdotool windowactivate --sync "$WINDOW"
 xdotool key alt+x

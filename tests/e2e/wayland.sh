@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real binary on a Wayland compositor (weston on a private Xvfb, with Xwayland): X11 wherever an X display is given, a chosen platform honoured, Wayland alone native, no stray messages.
 set -euo pipefail
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../../scripts/x-session.sh"
 binary=${1:?usage: wayland.sh PATH-TO-divavadi PATH-TO-bell_listener}
 bells=${2:?usage: wayland.sh PATH-TO-divavadi PATH-TO-bell_listener}
 
@@ -15,7 +15,6 @@ stop_weston() {
 }
 trap stop_weston EXIT
 
-title='^Така собі Іграшка\.\.\.$'
 socket=divavadi-wayland
 
 # weston draws its desktop in a window of the Xvfb and starts Xwayland, its own X server, on demand.
@@ -66,9 +65,9 @@ stderr_empty() {
 # once, the About window opens, Alt+X ends the game with 0, and nothing is printed.
 session=(XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY="$socket")
 start "${session[@]}"
-WINDOW=$(wait_window "$title" 20) || exit 1
+WINDOW=$(wait_window "$MAIN_TITLE_PATTERN" 20) || exit 1
 eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-menu_height=$(( HEIGHT - 269 ))
+menu_height=$(( HEIGHT - CLIENT_HEIGHT ))
 before=$(bell_count)
 # Tile 1 stands in cell 0 (client x 56..95, y 56..95), far from the blank.
 xdotool mousemove --window "$WINDOW" 76 $(( menu_height + 76 )) click 1
@@ -79,10 +78,7 @@ done
 sleep 0.3
 rung=$(( $(bell_count) - before ))
 [[ "$rung" -eq 1 ]] || fail "a refused click rang the X bell $rung times, expected once"
-xdotool mousemove --window "$WINDOW" 20 100 click 3
-sleep 0.2
-xdotool key Down Down Return
-wait_window '^О Программе$' >/dev/null
+open_about
 xdotool key alt+x
 wait_for_exit 5
 [[ "$EXIT_CODE" -eq 0 ]] || fail "Alt+X ended the game with exit code $EXIT_CODE"
@@ -97,7 +93,7 @@ x_side() {
     local name=$1 expected=$2
     shift 2
     start "$@"
-    WINDOW=$(wait_window "$title" 20) || exit 1
+    WINDOW=$(wait_window "$MAIN_TITLE_PATTERN" 20) || exit 1
     xdotool mousemove --window "$WINDOW" 20 40 click 1
     xdotool key alt+x
     wait_for_exit 5
@@ -143,7 +139,7 @@ native() {
     done
     [[ -n "$titled" ]] || fail "$name: no Wayland window titled within 10 s"
     sleep 0.3
-    [[ -z "$(DISPLAY=$xwayland xdotool search --name "$title" 2>/dev/null)" ]] || fail "$name: a window on the X side"
+    [[ -z "$(DISPLAY=$xwayland xdotool search --name "$MAIN_TITLE_PATTERN" 2>/dev/null)" ]] || fail "$name: a window on the X side"
     kill -TERM "$GAME_PID"
     wait_for_exit 5
     [[ "$EXIT_CODE" -eq 143 ]] || fail "$name: SIGTERM ended the game with exit code $EXIT_CODE"

@@ -2,7 +2,7 @@
 # The real binary's command line: --help and --version answered with no display, options it does not know refused
 # in one line before any window, and Qt's own options passed on to Qt.
 set -euo pipefail
-source "$(dirname "$0")/../e2e/lib.sh"
+source "$(dirname "$0")/../../scripts/x-session.sh"
 binary=${1:?usage: command_line.sh PATH-TO-divavadi}
 reap=$(dirname "$0")/reap.pl
 
@@ -62,7 +62,7 @@ started() {
     done
     GAME_PID=$(cat "$WORK_DIR/game.pid")
     if [[ $wait == window ]]; then
-        wait_window '^Така собі Іграшка\.\.\.$' >/dev/null
+        wait_window "$MAIN_TITLE_PATTERN" >/dev/null
     fi
     for _ in $(seq 200); do
         catches_sigterm "$GAME_PID" && break

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every way the real game ends on a private Xvfb: its exit code, and no process of it left behind.
 set -euo pipefail
-source "$(dirname "$0")/../e2e/lib.sh"
+source "$(dirname "$0")/../../scripts/x-session.sh"
 binary=${1:?usage: exit_paths.sh PATH-TO-divavadi PATH-TO-send_wm_delete}
 send_wm_delete=${2:?usage: exit_paths.sh PATH-TO-divavadi PATH-TO-send_wm_delete}
 
@@ -15,14 +15,6 @@ processes_with_mark() {
             echo "${pid%/environ} $(tr '\0' ' ' <"/proc/${pid%/environ}/cmdline" 2>/dev/null)"
         fi
     done
-}
-
-open_about() {
-    # The context menu's second item; the About command has no shortcut.
-    xdotool mousemove --window "$WINDOW" 20 100 click 3
-    sleep 0.2
-    xdotool key Down Down Return
-    ABOUT=$(wait_window '^О Программе$')
 }
 
 alive_after() {

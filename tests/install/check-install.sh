@@ -2,12 +2,11 @@
 # Installs a build into a scratch prefix and checks what lands there: the file list, the icons' formats and
 # sizes, the desktop entry and AppStream data under their validators, and that they name files really installed:
 # the desktop entry's command, looked up on a PATH of the prefix's binary folder, is the installed game.
-# Usage: check-install.sh BUILD_DIR HAVE_BINARY(0|1) [CONFIG]
+# Usage: check-install.sh BUILD_DIR [CONFIG]
 set -uo pipefail
 
 build=$1
-have_binary=$2
-config=${3:-}
+config=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 app_id=org.divavadi.Divavadi
 failures=0
@@ -39,7 +38,7 @@ fi
 # The whole file list, so a missing file and a stray one (a header, a static library) both show.
 expected=$({
     grep -v '^#' "$here/installed-files.txt"
-    [ "$have_binary" = 1 ] && echo "$bindir/divavadi"
+    echo "$bindir/divavadi"
 } | LC_ALL=C sort)
 actual=$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort)
 if ! difference=$(diff <(echo "$expected") <(echo "$actual")); then
@@ -85,12 +84,10 @@ if [ -f "$desktop" ]; then
     exec_line=$(sed -n 's/^Exec=//p' "$desktop")
     exec_name=${exec_line%% *}
     [ "$exec_name" = divavadi ] || fail "desktop entry runs '$exec_name', the program is divavadi"
-    if [ "$have_binary" = 1 ]; then
-        # A menu runs the name from PATH; on Debian that PATH holds the games folders.
-        found=$(PATH="$prefix/$bindir" command -v "$exec_name" || true)
-        [ "$found" = "$prefix/$bindir/divavadi" ] \
-            || fail "desktop entry's Exec=$exec_line: on PATH=$prefix/$bindir it finds '$found', not the game"
-    fi
+    # A menu runs the name from PATH; on Debian that PATH holds the games folders.
+    found=$(PATH="$prefix/$bindir" command -v "$exec_name" || true)
+    [ "$found" = "$prefix/$bindir/divavadi" ] \
+        || fail "desktop entry's Exec=$exec_line: on PATH=$prefix/$bindir it finds '$found', not the game"
 fi
 
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
@@ -119,18 +116,14 @@ if [ -f "$metainfo" ]; then
     [ $rc -eq 0 ] || fail "appstreamcli validate-tree"
 fi
 
-if [ "$have_binary" = 1 ]; then
-    binary=$prefix/$bindir/divavadi
-    if [ -x "$binary" ]; then
-        case $(file -b "$binary") in
-            ELF*executable*) ;;
-            *) fail "$bindir/divavadi is not an ELF executable: $(file -b "$binary")" ;;
-        esac
-    else
-        fail "$bindir/divavadi is not installed or not executable"
-    fi
+binary=$prefix/$bindir/divavadi
+if [ -x "$binary" ]; then
+    case $(file -b "$binary") in
+        ELF*executable*) ;;
+        *) fail "$bindir/divavadi is not an ELF executable: $(file -b "$binary")" ;;
+    esac
 else
-    echo "SKIPPED: $bindir/divavadi checks: this build has no divavadi target (ui/ has not defined it yet)"
+    fail "$bindir/divavadi is not installed or not executable"
 fi
 
 if [ $failures -ne 0 ]; then

@@ -1,5 +1,11 @@
-# Shared by the end-to-end scripts: a private Xvfb, the game started on it, its window found.
-# Sourced; sets DISPLAY, GAME_PID and WINDOW. Cleans up on exit.
+# The game on a private X server, for the tests, the benchmarks and the scripts: an Xvfb, the game started on
+# it, its windows found and its About window opened as a player does. Sourced; sets WORK_DIR, DISPLAY,
+# GAME_PID and WINDOW. Cleans up on exit.
+
+# The main window's title, as a name and as a pattern, and the height of its client area below the menu bar.
+MAIN_TITLE='Така собі Іграшка...'
+MAIN_TITLE_PATTERN='^Така собі Іграшка\.\.\.$'
+CLIENT_HEIGHT=269
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -20,10 +26,10 @@ unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
 # Run from a Wayland session, a Qt program would go to that compositor instead of the private Xvfb.
 unset WAYLAND_DISPLAY XDG_SESSION_TYPE
 
-# -displayfd picks a free display; -noreset keeps the server up between clients.
+# start_xvfb [XVFB-OPTION...]: -displayfd picks a free display; -noreset keeps the server up between clients.
 start_xvfb() {
     exec 3>"$WORK_DIR/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp >"$WORK_DIR/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp "$@" >"$WORK_DIR/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 100); do
         [[ -s "$WORK_DIR/display" ]] && break
@@ -53,7 +59,23 @@ wait_window() {
 start_game() {
     "$1" >"$WORK_DIR/game.log" 2>&1 &
     GAME_PID=$!
-    WINDOW=$(wait_window '^Така собі Іграшка\.\.\.$') || exit 1
+    WINDOW=$(wait_window "$MAIN_TITLE_PATTERN") || exit 1
+}
+
+# The menu bar's height in the main window: its whole height less the client area's.
+menu_height() {
+    local height
+    height=$(xdotool getwindowgeometry --shell "$WINDOW" | sed -n 's/^HEIGHT=//p')
+    echo $(( height - CLIENT_HEIGHT ))
+}
+
+# open_about [SECONDS]: the About command from the context menu (it has no shortcut), as its second item;
+# sets ABOUT to the About window.
+open_about() {
+    xdotool mousemove --window "$WINDOW" 20 $(( $(menu_height) + 20 )) click 3
+    sleep 0.3
+    xdotool key Down Down Return
+    ABOUT=$(wait_window '^О Программе$' "${1:-10}")
 }
 
 # The window's pixels, as a checksum.
