@@ -20,6 +20,10 @@ help=$(wait_window '^Подождите\.\.\.$' 5)
 info=$(xwininfo -id "$help")
 at="$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info"),$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")"
 [[ "$at" == "273,277" ]] || fail "the help window is at $at, expected 273,277"
+# Its outer size, 299 x 77, is a 291 x 50 client in the frame of the window system it was drawn for (four-pixel
+# borders and a 23-pixel caption); the frame here is the window manager's own, so the client is what is checked.
+size="$(awk '/Width:/ {print $NF}' <<<"$info")x$(awk '/Height:/ {print $NF}' <<<"$info")"
+[[ "$size" == "291x50" ]] || fail "the help window's client is $size, expected 291x50"
 
 # Motif hints: functions only (flag 1), and of them only move (4) and resize (2): a sizeable frame with
 # the window manager's usual decorations, but no close, minimise or maximise button and no system menu.
