@@ -38,19 +38,16 @@ TEST(WinPrompt, TextGivesTheCountAndKeepsTheWordWhateverTheNumber)
     }
 }
 
-class WinPromptTest : public testing::Test {
+class WinPromptTest : public GameTest {
 protected:
     void startFrom(std::string_view board)
     {
-        game = Game::fromLayout(layoutOf(board), [this] {
+        GameTest::startFrom(board, [this] {
             ++clockReads;
             return clock;
         });
-        game.setObserver(&observer);
     }
 
-    RecordingObserver observer;
-    Game game;
     std::uint32_t clock = ClockBlankFirst;
     int clockReads = 0;
 };
