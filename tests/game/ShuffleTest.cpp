@@ -8,8 +8,6 @@ namespace {
 
 class ShuffleTest : public GameTest {
 protected:
-    ShuffleTest() { game.setObserver(&observer); }
-
     void startFrom(std::string_view board)
     {
         GameTest::startFrom(board, [this] {

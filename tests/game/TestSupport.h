@@ -168,6 +168,9 @@ inline std::uint32_t midnight() { return 0; }
 // A game on a board of the test's choosing, reporting to `observer`; `clock` answers the play-again reseed.
 class GameTest : public testing::Test {
 protected:
+    // Tests that never call startFrom play the fixed start position.
+    GameTest() { game.setObserver(&observer); }
+
     void startFrom(const Layout& board, Game::Clock clock = midnight)
     {
         game = Game::fromLayout(board, std::move(clock));
