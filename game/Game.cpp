@@ -84,9 +84,10 @@ void Game::Panel101Click(int panelIndex)
 
 void Game::tradeWithBlank(int panelIndex)
 {
-    const int tileCell = cellOfPanel(panelIndex);
-    setCell(panelIndex, blankCell());
-    panels_[BlankIndex] = Panel {tileCell, cellRect(tileCell)};
+    Panel& blank = panels_[BlankIndex];
+    const int tileCell = cellOfTag(panels_[static_cast<std::size_t>(panelIndex)].Tag);
+    setCell(panelIndex, blank.Tag);
+    blank = Panel {tileCell, cellRect(tileCell)};
     if (observer_ != nullptr) {
         observer_->panelsTraded(panelIndex, BlankIndex);
     }
@@ -162,7 +163,7 @@ void Game::tradeTiles(int panelA, int panelB)
 void Game::setCell(int panelIndex, int cell)
 {
     Panel& tile = panels_[static_cast<std::size_t>(panelIndex)];
-    const int home = homePartOfTag(tile.Tag) / 100;
+    const int home = homeCellOfTile(panelIndex);
     const int from = cellOfTag(tile.Tag);
     if (cell == home) {
         ++PlacedCount;
