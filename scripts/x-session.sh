@@ -13,6 +13,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # be killed may have gone already (the X server of a case that takes it down, say).
 cleanup() {
     [[ -n "${GAME_PID:-}" ]] && { kill "$GAME_PID" 2>/dev/null || true; }
+    [[ -n "${BELLS_PID:-}" ]] && { kill "$BELLS_PID" 2>/dev/null || true; }
     [[ -n "${XVFB_PID:-}" ]] && { kill "$XVFB_PID" 2>/dev/null || true; }
     [[ -n "${WORK_DIR:-}" ]] && rm -rf "$WORK_DIR"
     return 0
@@ -68,6 +69,20 @@ menu_height() {
     height=$(xdotool getwindowgeometry --shell "$WINDOW" | sed -n 's/^HEIGHT=//p')
     echo $(( height - CLIENT_HEIGHT ))
 }
+
+# listen_for_bells LISTENER SECONDS: tests/e2e/bell_listener on DISPLAY, writing one line per XKB bell;
+# returns once it listens. bell_count then says how many bells it has heard.
+listen_for_bells() {
+    "$1" "$2" >"$WORK_DIR/bells" 2>&1 &
+    BELLS_PID=$!
+    for _ in $(seq 200); do
+        grep -qx listening "$WORK_DIR/bells" && return 0
+        kill -0 "$BELLS_PID" 2>/dev/null || fail "the bell listener ended: $(cat "$WORK_DIR/bells")"
+        sleep 0.05
+    done
+    fail "the bell listener was not listening within 10 s"
+}
+bell_count() { grep -cx bell "$WORK_DIR/bells" || true; }
 
 # open_about [SECONDS]: the About command from the context menu (it has no shortcut), as its second item;
 # sets ABOUT to the About window.

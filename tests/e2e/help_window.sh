@@ -7,9 +7,8 @@ binary=${1:?usage: help_window.sh PATH-TO-divavadi}
 
 start_xvfb
 start_game "$binary"
-eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
 main=$WINDOW
-menu_height=$(( HEIGHT - CLIENT_HEIGHT ))
+menu_height=$(menu_height)
 # Tile 4 stands right of the blank at the start (cell 13).
 click_tile_4() { xdotool mousemove --window "$main" 116 $(( menu_height + 196 )) click 1; }
 

@@ -7,28 +7,19 @@ binary=${1:?usage: mouse.sh PATH-TO-divavadi PATH-TO-bell_listener}
 bell_listener=${2:?usage: mouse.sh PATH-TO-divavadi PATH-TO-bell_listener}
 
 start_xvfb
-"$bell_listener" 60 >"$WORK_DIR/bells" 2>&1 &
-LISTENER_PID=$!
-trap 'kill "$LISTENER_PID" 2>/dev/null; cleanup' EXIT
-for _ in $(seq 100); do
-    grep -q '^listening$' "$WORK_DIR/bells" && break
-    sleep 0.05
-done
-grep -q '^listening$' "$WORK_DIR/bells" || fail "the bell listener did not start: $(cat "$WORK_DIR/bells")"
+listen_for_bells "$bell_listener" 60
 
-bells() { grep -c '^bell$' "$WORK_DIR/bells" || true; }
 # wait_bells N: until N bells are heard (up to 5 s), then a moment more, so that one too many shows too.
 wait_bells() {
     for _ in $(seq 100); do
-        (( $(bells) >= $1 )) && break
+        (( $(bell_count) >= $1 )) && break
         sleep 0.05
     done
     sleep 0.5
 }
 
 start_game "$binary"
-eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-menu_height=$(( HEIGHT - CLIENT_HEIGHT ))
+menu_height=$(menu_height)
 xdotool windowfocus --sync "$WINDOW"
 
 # click CELL [BUTTON [REPEAT]]: on the middle of a board cell (40 x 40 at 56 + 40 * column, 56 + 40 * row).
@@ -66,7 +57,7 @@ start=$(window_image)
 click 12
 click 15
 wait_bells 1
-heard=$(bells)
+heard=$(bell_count)
 [[ "$heard" -eq 1 ]] || fail "a click on the blank, then a refused click on tile 1: $heard bells, expected 1"
 [[ $(window_image) == "$start" ]] || fail "a click on the blank or a refused click changed the board"
 
@@ -80,7 +71,7 @@ moved=$(window_image)
 # Tile 4 is now on cell 12, the blank on 13; tile 1 still cannot move.
 click 15 1 2
 wait_bells 2
-heard=$(bells)
+heard=$(bell_count)
 [[ "$heard" -eq 2 ]] \
     || fail "tile 4 moved, then a double click on tile 1: $heard bells in all, expected 2 (the move none, the double click one)"
 
@@ -105,7 +96,7 @@ sleep 0.3
 [[ $(window_image) == "$moved" ]] || fail "a right click moved a tile"
 click 15
 wait_bells 3
-heard=$(bells)
+heard=$(bell_count)
 [[ "$heard" -eq 3 ]] || fail "right clicks, then a refused click: $heard bells in all, expected 3 (the right clicks none)"
 
 xdotool key alt+x

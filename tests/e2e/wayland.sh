@@ -6,7 +6,6 @@ binary=${1:?usage: wayland.sh PATH-TO-divavadi PATH-TO-bell_listener}
 bells=${2:?usage: wayland.sh PATH-TO-divavadi PATH-TO-bell_listener}
 
 stop_weston() {
-    [[ -n "${BELLS_PID:-}" ]] && { kill "$BELLS_PID" 2>/dev/null || true; }
     # weston ends its Xwayland and its own clients; its log stays until the folder goes.
     if [[ -n "${WESTON_PID:-}" ]] && kill "$WESTON_PID" 2>/dev/null; then
         wait "$WESTON_PID" 2>/dev/null || true
@@ -33,15 +32,7 @@ done
 export DISPLAY=$xwayland
 
 # The bell listener's connection also starts Xwayland.
-"$bells" 120 >"$WORK_DIR/bells" 2>&1 &
-BELLS_PID=$!
-for _ in $(seq 200); do
-    grep -qx listening "$WORK_DIR/bells" && break
-    kill -0 "$BELLS_PID" 2>/dev/null || fail "the bell listener ended: $(cat "$WORK_DIR/bells")"
-    sleep 0.05
-done
-grep -qx listening "$WORK_DIR/bells" || fail "the bell listener was not ready within 10 s"
-bell_count() { grep -cx bell "$WORK_DIR/bells" || true; }
+listen_for_bells "$bells" 120
 
 # start ENV-ARGUMENTS... [-- GAME-ARGUMENTS...]: the game in the background under `env`, stderr in GAME_LOG.
 GAME_LOG="$WORK_DIR/game.err"
@@ -66,8 +57,7 @@ stderr_empty() {
 session=(XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY="$socket")
 start "${session[@]}"
 WINDOW=$(wait_window "$MAIN_TITLE_PATTERN" 20) || exit 1
-eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-menu_height=$(( HEIGHT - CLIENT_HEIGHT ))
+menu_height=$(menu_height)
 before=$(bell_count)
 # Tile 1 stands in cell 0 (client x 56..95, y 56..95), far from the blank.
 xdotool mousemove --window "$WINDOW" 76 $(( menu_height + 76 )) click 1
