@@ -114,13 +114,16 @@ TEST(RandomSource, PlayAgainDealIsSetByTheClockNotByEarlierDraws)
     EXPECT_NE(boardOf(laterClock), boardOf(drawnBefore));
 }
 
-// The UTC time of day in milliseconds, from the C library rather than <chrono>.
+// The UTC time of day in milliseconds, from the C library rather than <chrono>. It reads
+// CLOCK_REALTIME itself: time() comes from the kernel's coarse clock, which can still show
+// the last second for a few milliseconds after the fine clock has moved on.
 std::int64_t libcMillisecondsOfDay()
 {
-    const std::time_t now = std::time(nullptr);
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
     std::tm utc {};
-    gmtime_r(&now, &utc);
-    return ((utc.tm_hour * 60LL + utc.tm_min) * 60LL + utc.tm_sec) * 1000LL;
+    gmtime_r(&now.tv_sec, &utc);
+    return ((utc.tm_hour * 60LL + utc.tm_min) * 60LL + utc.tm_sec) * 1000LL + now.tv_nsec / 1000000;
 }
 
 TEST(RandomSource, SystemClockGivesTheUtcTimeOfDayWhateverTheLocalZone)
@@ -145,9 +148,9 @@ TEST(RandomSource, SystemClockGivesTheUtcTimeOfDayWhateverTheLocalZone)
     ASSERT_GE(clock, 0);
     ASSERT_LT(clock, 86400000);
     constexpr std::int64_t day = 86400000;
-    // Measured round the day, so a run across midnight still passes; libc counts whole seconds.
+    // Measured round the day, so a run across midnight still passes.
     const std::int64_t sinceBefore = ((clock - before) % day + day) % day;
-    const std::int64_t untilAfter = ((after + 1000 - clock) % day + day) % day;
+    const std::int64_t untilAfter = ((after - clock) % day + day) % day;
     EXPECT_LT(sinceBefore, 2000) << "clock " << clock << ", libc " << before;
     EXPECT_LT(untilAfter, 2000) << "clock " << clock << ", libc " << after;
 }
