@@ -41,7 +41,7 @@ start_xvfb -br
 
 # Each subject: label, binary, window title, the keys that end it.
 labels=(floor divavadi)
-binaries=("$build/bench/bench_floor" "$build/ui/divavadi")
+binaries=("$build/bench/bench_floor" "$build/divavadi")
 titles=("$title" "$title")
 quits=(alt+x alt+x)
 add_peer() {
@@ -135,7 +135,7 @@ if command -v hyperfine >/dev/null; then
 fi
 
 if (( idle )); then
-    "$probe" --name "$title" --idle-s 10 -- "$build/ui/divavadi" >"$work/idle" 2>>"$work/divavadi.log"
+    "$probe" --name "$title" --idle-s 10 -- "$build/divavadi" >"$work/idle" 2>>"$work/divavadi.log"
     ticks=$(sed -n 's/^idle_ticks=//p' "$work/idle")
     echo
     echo "Idle: divavadi left alone for 10 s after its first paint (utime+stime from /proc/PID/stat;"

@@ -49,3 +49,9 @@ unset(day)
 unset(day_length)
 unset(month)
 unset(year)
+
+# The version as the program states it (--version, the About window), for every target that links
+# divavadi_version.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/Version.h.in ${PROJECT_BINARY_DIR}/version/Version.h @ONLY)
+add_library(divavadi_version INTERFACE)
+target_include_directories(divavadi_version INTERFACE ${PROJECT_BINARY_DIR}/version)

@@ -9,7 +9,7 @@ export DBUS_SESSION_BUS_ADDRESS=disabled:
 
 cmake --preset debug >/dev/null
 cmake --build --preset debug --target divavadi send_wm_delete
-binary=$root/build/debug/ui/divavadi
+binary=$root/build/debug/divavadi
 send_wm_delete=$root/build/debug/tests/exit/send_wm_delete
 out=$root/build/leaks
 mkdir -p "$out"

@@ -11,7 +11,7 @@ source scripts/x-session.sh
 out=docs/screenshots
 mkdir -p "$out"
 start_xvfb
-start_game build/release/ui/divavadi
+start_game build/release/divavadi
 xdotool windowfocus --sync "$WINDOW"
 sleep 0.3
 

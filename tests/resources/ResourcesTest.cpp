@@ -1,9 +1,8 @@
 // The compiled-in window icons: each path the windows use holds a PNG of the size its name gives.
-#include "ResourcesTest.h"
-
 #include "Resources.h"
 
 #include <QFile>
+#include <QObject>
 #include <QTest>
 
 namespace {
@@ -18,6 +17,15 @@ quint32 bigEndian32(const QByteArray& bytes, int at)
 }
 
 }  // namespace
+
+class ResourcesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void iconIsPngOfItsSize_data();
+    void iconIsPngOfItsSize();
+};
 
 void ResourcesTest::initTestCase() { divavadi::initResources(); }
 
@@ -46,3 +54,4 @@ void ResourcesTest::iconIsPngOfItsSize()
 }
 
 QTEST_GUILESS_MAIN(ResourcesTest)
+#include "ResourcesTest.moc"

@@ -204,7 +204,7 @@ int largestChannelDifference(const QImage& a, const QImage& b)
 
 }  // namespace
 
-class JpegDecoderTests : public QObject {
+class JpegDecoderTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -223,7 +223,7 @@ private slots:
     void sizeLimitsAreExact();
 };
 
-void JpegDecoderTests::decodesAcceptedFiles_data()
+void JpegDecoderTest::decodesAcceptedFiles_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QSize>("size");
@@ -238,7 +238,7 @@ void JpegDecoderTests::decodesAcceptedFiles_data()
                                << false;
 }
 
-void JpegDecoderTests::decodesAcceptedFiles()
+void JpegDecoderTest::decodesAcceptedFiles()
 {
     QFETCH(QString, path);
     QFETCH(QSize, size);
@@ -253,7 +253,7 @@ void JpegDecoderTests::decodesAcceptedFiles()
     QCOMPARE(hasColour(result.image), colour);
 }
 
-void JpegDecoderTests::decodedColours_data()
+void JpegDecoderTest::decodedColours_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QPoint>("at");
@@ -273,7 +273,7 @@ void JpegDecoderTests::decodedColours_data()
     QTest::newRow("greyscale: light bottom") << ":/fixtures/grey.jpg" << QPoint(8, 15) << QColor("#e0e0e0");
 }
 
-void JpegDecoderTests::decodedColours()
+void JpegDecoderTest::decodedColours()
 {
     QFETCH(QString, path);
     QFETCH(QPoint, at);
@@ -289,7 +289,7 @@ void JpegDecoderTests::decodedColours()
         qPrintable(QStringLiteral("got %1, expected about %2").arg(actual.name(), expected.name())));
 }
 
-void JpegDecoderTests::agreesWithQtsOwnReader_data()
+void JpegDecoderTest::agreesWithQtsOwnReader_data()
 {
     QTest::addColumn<QString>("path");
     QTest::newRow("About picture") << AboutPicture;
@@ -298,7 +298,7 @@ void JpegDecoderTests::agreesWithQtsOwnReader_data()
 }
 
 // Every pixel, not just a few spots: a row or channel mix-up anywhere shows here.
-void JpegDecoderTests::agreesWithQtsOwnReader()
+void JpegDecoderTest::agreesWithQtsOwnReader()
 {
     QFETCH(QString, path);
     const QByteArray bytes = readResource(path);
@@ -314,7 +314,7 @@ void JpegDecoderTests::agreesWithQtsOwnReader()
     QVERIFY2(difference <= 3, qPrintable(QStringLiteral("differs by %1").arg(difference)));
 }
 
-void JpegDecoderTests::refusesBrokenInput_data()
+void JpegDecoderTest::refusesBrokenInput_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("expectedInError");  // empty: any reason will do
@@ -345,7 +345,7 @@ void JpegDecoderTests::refusesBrokenInput_data()
     QTest::newRow("2112 scans") << encodeWithAllScans(3) << QStringLiteral("more than 1000 scans");
 }
 
-void JpegDecoderTests::refusesBrokenInput()
+void JpegDecoderTest::refusesBrokenInput()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expectedInError);
@@ -359,7 +359,7 @@ void JpegDecoderTests::refusesBrokenInput()
 }
 
 // 704 scans is a legal progression for one component and stays under the scan limit.
-void JpegDecoderTests::acceptsManyScansUpToTheLimit()
+void JpegDecoderTest::acceptsManyScansUpToTheLimit()
 {
     const JpegResult result = decodeJpeg(encodeWithAllScans(1));
     QVERIFY2(result.ok(), qPrintable(result.error));
@@ -367,7 +367,7 @@ void JpegDecoderTests::acceptsManyScansUpToTheLimit()
     QCOMPARE(result.image.format(), QImage::Format_Grayscale8);
 }
 
-void JpegDecoderTests::sizeLimitsAreExact_data()
+void JpegDecoderTest::sizeLimitsAreExact_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
@@ -385,7 +385,7 @@ void JpegDecoderTests::sizeLimitsAreExact_data()
 }
 
 // Real pictures, not edited headers: the limits let through every picture up to them and none beyond.
-void JpegDecoderTests::sizeLimitsAreExact()
+void JpegDecoderTest::sizeLimitsAreExact()
 {
     QFETCH(int, width);
     QFETCH(int, height);
@@ -408,5 +408,5 @@ void JpegDecoderTests::sizeLimitsAreExact()
         qPrintable(QString::number(qGray(result.image.pixel(0, 0)))));
 }
 
-QTEST_GUILESS_MAIN(JpegDecoderTests)
-#include "JpegDecoderTests.moc"
+QTEST_GUILESS_MAIN(JpegDecoderTest)
+#include "JpegDecoderTest.moc"

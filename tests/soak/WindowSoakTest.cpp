@@ -969,4 +969,4 @@ private slots:
 };
 
 QTEST_MAIN(WindowSoak)
-#include "window_soak.moc"
+#include "WindowSoakTest.moc"

@@ -90,4 +90,4 @@ private slots:
 };
 
 QTEST_MAIN(TestLocale)
-#include "tst_Locale.moc"
+#include "LocaleTest.moc"

@@ -286,4 +286,4 @@ private slots:
 };
 
 QTEST_MAIN(TestHelpWindow)
-#include "tst_progr.moc"
+#include "progrTest.moc"

@@ -124,4 +124,4 @@ private slots:
 };
 
 QTEST_MAIN(TestDesktop)
-#include "tst_Desktop.moc"
+#include "DesktopTest.moc"

@@ -182,4 +182,4 @@ private slots:
 };
 
 QTEST_MAIN(TestAccessibility)
-#include "tst_Accessibility.moc"
+#include "AccessibilityTest.moc"

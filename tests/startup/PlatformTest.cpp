@@ -65,7 +65,7 @@ QStringList listOf(int argc, char** argv)
 
 }  // namespace
 
-class PlatformTests : public QObject {
+class PlatformTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -74,7 +74,7 @@ private slots:
     void givesBackWhatQtLeaves();
 };
 
-void PlatformTests::choosesFromTheDisplayGiven_data()
+void PlatformTest::choosesFromTheDisplayGiven_data()
 {
     QTest::addColumn<QByteArray>("display");
     QTest::addColumn<QByteArray>("wayland");
@@ -109,7 +109,7 @@ void PlatformTests::choosesFromTheDisplayGiven_data()
     // clang-format on
 }
 
-void PlatformTests::choosesFromTheDisplayGiven()
+void PlatformTest::choosesFromTheDisplayGiven()
 {
     QFETCH(QByteArray, display);
     QFETCH(QByteArray, wayland);
@@ -126,7 +126,7 @@ void PlatformTests::choosesFromTheDisplayGiven()
     QCOMPARE(chosen.argv()[chosen.argc()], nullptr);
 }
 
-void PlatformTests::givesBackWhatQtLeaves()
+void PlatformTest::givesBackWhatQtLeaves()
 {
     // Qt takes -platform and its value; the options of the X11 plugin stay with another platform.
     const Environment environment(":0", "-", "-");
@@ -144,5 +144,5 @@ void PlatformTests::givesBackWhatQtLeaves()
     }
 }
 
-QTEST_APPLESS_MAIN(PlatformTests)
-#include "tst_Platform.moc"
+QTEST_APPLESS_MAIN(PlatformTest)
+#include "PlatformTest.moc"

@@ -28,4 +28,4 @@ private slots:
 };
 
 QTEST_MAIN(TestAboutVersion)
-#include "tst_AboutVersion.moc"
+#include "AboutVersionTest.moc"

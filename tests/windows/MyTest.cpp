@@ -372,4 +372,4 @@ private slots:
 };
 
 QTEST_MAIN(TestMainWindow)
-#include "tst_My.moc"
+#include "MyTest.moc"

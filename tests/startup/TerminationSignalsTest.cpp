@@ -50,7 +50,7 @@ int runScenario(Scenario scenario, int signalNumber)
         std::signal(signalNumber, SIG_IGN);
     }
     int argc = 1;
-    char name[] = "tst_TerminationSignals";
+    char name[] = "TerminationSignalsTest";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
     quitOnTerminationSignals();
@@ -171,4 +171,4 @@ private slots:
 };
 
 QTEST_APPLESS_MAIN(TestTerminationSignals)
-#include "tst_TerminationSignals.moc"
+#include "TerminationSignalsTest.moc"

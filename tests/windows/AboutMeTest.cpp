@@ -244,4 +244,4 @@ private slots:
 };
 
 QTEST_MAIN(TestAboutWindow)
-#include "tst_AboutMe.moc"
+#include "AboutMeTest.moc"

@@ -80,4 +80,4 @@ private slots:
 };
 
 QTEST_MAIN(TestScaling)
-#include "tst_Scaling.moc"
+#include "ScalingTest.moc"

@@ -1,0 +1,21 @@
+# Every option and cache value of the build, in one place: what a developer switches on and what a
+# distributor sets.
+
+# --- What is built ---
+# A plain build is the game alone; the presets that want the tests and the benchmarks turn them on.
+option(BUILD_TESTING "Build the tests in tests/" OFF)
+option(DIVAVADI_BUILD_BENCHMARKS "Build the benchmarks in bench/" OFF)
+option(DIVAVADI_WERROR "Treat compiler warnings as errors" OFF)
+# Formatting and clang-tidy look at the sources, not at a build: one build's run is enough.
+option(DIVAVADI_LINT "With the tests: check formatting and run clang-tidy as a test" ON)
+
+# --- What a distributor sets ---
+# Debian keeps games apart from other programs, in /usr/games (and /usr/local/games), both on its users' PATH;
+# relative to the install prefix, or absolute, as GNUInstallDirs' directories are.
+set(DIVAVADI_INSTALL_BINDIR games CACHE STRING "Where the binary goes (bin where no games folder is on PATH)")
+# The texts that name the author in the About window; whatever they hold, the generated header keeps them as
+# string literals, and the window shows them as plain text.
+set(DIVAVADI_ABOUT_INSTITUTION "Учебная мастерская «Дивавади»" CACHE STRING "About window: the author's institution")
+set(DIVAVADI_ABOUT_STUDIES "Студент второго курса, группа ПИ-21" CACHE STRING "About window: course and group")
+set(DIVAVADI_ABOUT_AUTHOR "Разработчики Дивавади" CACHE STRING "About window: the author's name")
+set(DIVAVADI_ABOUT_EMAIL "divavadi@example.org" CACHE STRING "About window: the author's mail address")
