@@ -1,4 +1,4 @@
-// The main window: board panels placed from the game, menus, colour chooser, exit, and its input lock.
+// The main window: board panels placed from the game, menus, colour chooser and exit.
 #include "My.h"
 
 #include "BoardPanel.h"
@@ -7,7 +7,6 @@
 #include "progr.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -32,7 +31,7 @@ constexpr int ClientHeight = 269;
 }  // namespace
 
 TForm1::TForm1(Game game, QWidget* parent)
-    : QMainWindow(parent), game_(std::move(game)), beeper_([] { QApplication::beep(); }), exitNow_([] {
+    : QMainWindow(parent), game_(std::move(game)), inputLock_(new InputLock(this)), beeper_([] { QApplication::beep(); }), exitNow_([] {
           // Exit ends the program at once, without closing the windows one by one.
           std::fflush(nullptr);
           std::_Exit(0);
@@ -56,22 +55,14 @@ TForm1::TForm1(Game game, QWidget* parent)
     buildPopupMenu();
     client->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(client, &QWidget::customContextMenuRequested, this, [this, client](const QPoint& pos) {
-        if (!inputLocked()) {
-            PopupMenu1->popup(client->mapToGlobal(pos));
-        }
+        inputLock_->runUnlocked([this, client, pos] { PopupMenu1->popup(client->mapToGlobal(pos)); });
     });
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     game_.setObserver(this);
 }
 
-TForm1::~TForm1()
-{
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        app->removeEventFilter(this);
-    }
-    game_.setObserver(nullptr);
-}
+TForm1::~TForm1() { game_.setObserver(nullptr); }
 
 void TForm1::buildBoard(QWidget* client)
 {
@@ -83,25 +74,26 @@ void TForm1::buildBoard(QWidget* client)
         placePanel(index);
         // The blank has no click handler: a click on it does nothing at all.
         if (index != BlankIndex) {
-            connect(panel, &BoardPanel::clicked, this, [this, panel] { Panel101Click(panel); });
+            connect(panel, &BoardPanel::clicked, this,
+                [this, panel] { inputLock_->runUnlocked([this, panel] { Panel101Click(panel); }); });
         }
     }
 }
 
+QAction* TForm1::addCommand(
+    QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut, std::function<void()> handler)
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(shortcut);
+    // The shortcuts also act while the About window is the active one.
+    action->setShortcutContext(Qt::ApplicationShortcut);
+    inputLock_->addCommand(action, std::move(handler));
+    return action;
+}
+
 void TForm1::buildMainMenu()
 {
-    commands_ = new QActionGroup(this);
-    commands_->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
-    const auto command
-        = [this](QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut) {
-              QAction* action = menu->addAction(caption);
-              action->setObjectName(QLatin1String(name));
-              action->setShortcut(shortcut);
-              // The shortcuts also act while the About window is the active one.
-              action->setShortcutContext(Qt::ApplicationShortcut);
-              commands_->addAction(action);
-              return action;
-          };
     const auto separator = [](QMenu* menu, const char* name) {
         QAction* line = menu->addSeparator();
         line->setObjectName(QLatin1String(name));
@@ -112,45 +104,30 @@ void TForm1::buildMainMenu()
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     N1 = MainMenu1->addMenu(QStringLiteral("&Игра"));
     N1->setObjectName(QStringLiteral("N1"));
-    N3 = command(N1, "N3", QStringLiteral("&Новая игра"), QKeySequence(Qt::Key_F2));
+    N3 = addCommand(N1, "N3", QStringLiteral("&Новая игра"), QKeySequence(Qt::Key_F2), [this] { N3Click(); });
     N2 = N1->addMenu(QStringLiteral("&Цвет фона"));
     N2->setObjectName(QStringLiteral("N2"));
-    N14 = command(N2, "N14", QStringLiteral("Из&менить"), QKeySequence(Qt::Key_F3));
-    N15 = command(N2, "N15", QStringLiteral("По ум&олчанию"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    N14 = addCommand(N2, "N14", QStringLiteral("Из&менить"), QKeySequence(Qt::Key_F3), [this] { N14Click(); });
+    N15 = addCommand(
+        N2, "N15", QStringLiteral("По ум&олчанию"), QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { N15Click(); });
     N4 = separator(N1, "N4");
-    N5 = command(N1, "N5", QStringLiteral("&Выход"), QKeySequence(Qt::ALT | Qt::Key_X));
+    N5 = addCommand(N1, "N5", QStringLiteral("&Выход"), QKeySequence(Qt::ALT | Qt::Key_X), [this] { N5Click(); });
     N6 = MainMenu1->addMenu(QStringLiteral("&Помощь"));
     N6->setObjectName(QStringLiteral("N6"));
-    N7 = command(N6, "N7", QStringLiteral("&Справка"), QKeySequence(Qt::Key_F1));
+    N7 = addCommand(N6, "N7", QStringLiteral("&Справка"), QKeySequence(Qt::Key_F1), [this] { N7Click(); });
     N8 = separator(N6, "N8");
-    N9 = command(N6, "N9", QStringLiteral("&О Программе"), QKeySequence());
-
-    connect(N3, &QAction::triggered, this, &TForm1::N3Click);
-    connect(N14, &QAction::triggered, this, &TForm1::N14Click);
-    connect(N15, &QAction::triggered, this, &TForm1::N15Click);
-    connect(N5, &QAction::triggered, this, &TForm1::N5Click);
-    connect(N7, &QAction::triggered, this, &TForm1::N7Click);
-    connect(N9, &QAction::triggered, this, &TForm1::N9Click);
+    N9 = addCommand(N6, "N9", QStringLiteral("&О Программе"), QKeySequence(), [this] { N9Click(); });
 }
 
 void TForm1::buildPopupMenu()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    const auto item = [this](const char* name, const QString& caption) {
-        QAction* action = PopupMenu1->addAction(caption);
-        action->setObjectName(QLatin1String(name));
-        commands_->addAction(action);
-        return action;
-    };
-    N10 = item("N10", QStringLiteral("&Помощь"));
-    N11 = item("N11", QStringLiteral("&О Программе"));
+    N10 = addCommand(PopupMenu1, "N10", QStringLiteral("&Помощь"), QKeySequence(), [this] { N7Click(); });
+    N11 = addCommand(PopupMenu1, "N11", QStringLiteral("&О Программе"), QKeySequence(), [this] { N9Click(); });
     N12 = PopupMenu1->addSeparator();
     N12->setObjectName(QStringLiteral("N12"));
-    N13 = item("N13", QStringLiteral("&Выход"));
-    connect(N10, &QAction::triggered, this, &TForm1::N7Click);
-    connect(N11, &QAction::triggered, this, &TForm1::N9Click);
-    connect(N13, &QAction::triggered, this, &TForm1::N5Click);
+    N13 = addCommand(PopupMenu1, "N13", QStringLiteral("&Выход"), QKeySequence(), [this] { N5Click(); });
 }
 
 void TForm1::placePanel(int index)
@@ -170,41 +147,32 @@ void TForm1::setHelpWindow(TForm2* Form2)
     Form2_ = Form2;
     if (Form2_ != nullptr) {
         // The help-wait window says when its sequence is over; the lock is this window's own to lift.
-        connect(Form2_, &TForm2::sequenceEnded, this, [this] { unlock(Lock::Help); });
+        connect(Form2_, &TForm2::sequenceEnded, this, [this] { inputLock_->unlock(Lock::Help); });
     }
 }
 
-// Mouse clicks and accessibility presses alike arrive here.
+// Mouse clicks and accessibility presses alike arrive here, through the input lock.
 void TForm1::Panel101Click(BoardPanel* Sender)
 {
-    if (inputLocked()) {
-        return;
-    }
     game_.Panel101Click(Sender->index());
 }
 
 void TForm1::N3Click()
 {
-    if (inputLocked()) {
-        return;
-    }
     game_.N3Click();
 }
 
 void TForm1::N14Click()
 {
-    if (inputLocked()) {
-        return;
-    }
     // Made on first use: building the chooser costs more than the whole rest of the window.
     if (ColorDialog1 == nullptr) {
         ColorDialog1 = new QColorDialog(this);
         ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
     }
     ColorDialog1->setCurrentColor(confirmedColor_);
-    lock(Lock::ColourChooser);
+    inputLock_->lock(Lock::ColourChooser);
     const bool confirmed = ColorDialog1->exec() == QDialog::Accepted;
-    unlock(Lock::ColourChooser);
+    inputLock_->unlock(Lock::ColourChooser);
     if (confirmed) {
         confirmedColor_ = ColorDialog1->selectedColor();
         setFormColor(confirmedColor_);
@@ -213,33 +181,27 @@ void TForm1::N14Click()
 
 void TForm1::N15Click()
 {
-    if (inputLocked()) {
-        return;
-    }
     setFormColor(buttonFace());
 }
 
 void TForm1::N5Click()
 {
-    if (inputLocked()) {
-        return;
-    }
     exitNow_();
 }
 
 void TForm1::N7Click()
 {
-    if (Form2_ == nullptr || inputLocked()) {
+    if (Form2_ == nullptr) {
         return;
     }
     // The help window's show event starts its sequence before this window is locked.
     Form2_->show();
-    lock(Lock::Help);
+    inputLock_->lock(Lock::Help);
 }
 
 void TForm1::N9Click()
 {
-    if (obomne_ == nullptr || inputLocked()) {
+    if (obomne_ == nullptr) {
         return;
     }
     obomne_->show();
@@ -270,66 +232,6 @@ void TForm1::closeEvent(QCloseEvent* event)
     QCoreApplication::quit();
 }
 
-void TForm1::lock(Lock reason)
-{
-    if (!inputLocked()) {
-        // Not setEnabled(false): a disabled window is drawn greyed, and so are the windows it owns.
-        commands_->setEnabled(false);
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    locks_ |= static_cast<unsigned>(reason);
-}
-
-void TForm1::unlock(Lock reason)
-{
-    if (!lockedFor(reason)) {
-        return;
-    }
-    locks_ &= ~static_cast<unsigned>(reason);
-    if (!inputLocked()) {
-        QCoreApplication::instance()->removeEventFilter(this);
-        commands_->setEnabled(true);
-    }
-}
-
-// This window's own widgets, not the windows it owns (boxes, the chooser, help-wait, About), which
-// must go on taking input while it is locked.
-bool TForm1::isOwnWidget(const QObject* object) const
-{
-    const auto* widget = qobject_cast<const QWidget*>(object);
-    return widget != nullptr && widget->window() == this;
-}
-
-// Installed on the application only while locked. The commands are off as well, so shortcuts and
-// menu items do nothing; this takes the mouse and keys, the menu bar's own access keys included.
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Shortcut:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletMove:
-    case QEvent::TabletRelease:
-        if (inputLocked() && isOwnWidget(watched)) {
-            return true;
-        }
-        break;
-    default:
-        break;
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 void TForm1::panelsTraded(int panelA, int panelB)
 {
     // A shuffle's picks are drawn once, when it ends.
@@ -352,7 +254,7 @@ void TForm1::beep() { beeper_(); }
 void TForm1::solved(int moveCount)
 {
     // Locked from this moment, before the question is even up, so that nothing queued gets in.
-    lock(Lock::WinPrompt);
+    inputLock_->lock(Lock::WinPrompt);
     askPlayAgain(moveCount);
 }
 
@@ -376,7 +278,7 @@ void TForm1::askPlayAgain(int moveCount)
         if (box->clickedButton() == yes) {
             game_.Button2Click();
         }
-        unlock(Lock::WinPrompt);
+        inputLock_->unlock(Lock::WinPrompt);
     });
     box->show();
 }

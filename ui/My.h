@@ -3,6 +3,7 @@
 
 #include "Game.h"
 #include "GameObserver.h"
+#include "InputLock.h"
 
 #include <QColor>
 #include <QMainWindow>
@@ -11,8 +12,8 @@
 #include <functional>
 
 class QAction;
-class QActionGroup;
 class QColorDialog;
+class QKeySequence;
 class QMenu;
 class QMenuBar;
 
@@ -34,15 +35,16 @@ public:
     QColor formColor() const;
     QColor lastConfirmedColor() const { return confirmedColor_; }
 
-    // Why the window refuses input. While any reason holds, no click, accessibility press, key,
-    // shortcut or command reaches the game, and the window looks as it always does.
-    enum class Lock : unsigned {
-        WinPrompt = 1U << 0U,  // from the winning click until the play-again question is answered
-        ColourChooser = 1U << 1U,
-        Help = 1U << 2U,  // from the help command until the help-wait window's sequence has ended
-    };
-    bool inputLocked() const { return locks_ != 0U; }
-    bool lockedFor(Lock reason) const { return (locks_ & static_cast<unsigned>(reason)) != 0U; }
+    // Why the window refuses input (see InputLock).
+    using Lock = InputLock::Reason;
+    const InputLock& inputLock() const { return *inputLock_; }
+    bool inputLocked() const { return inputLock_->locked(); }
+    bool lockedFor(Lock reason) const { return inputLock_->lockedFor(reason); }
+
+    // Adds a command to `menu` as the item `name`; the one way in for every command of this window, its
+    // menus and its shortcuts, so that the input lock holds for each of them.
+    QAction* addCommand(
+        QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut, std::function<void()> handler);
 
     // Seams for tests: the refusal sound and the immediate end of the process.
     void setBeeper(std::function<void()> beeper) { beeper_ = std::move(beeper); }
@@ -84,7 +86,6 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildBoard(QWidget* client);
@@ -92,9 +93,6 @@ private:
     void buildPopupMenu();
     void placePanel(int index);
     void setFormColor(const QColor& color);
-    void lock(Lock reason);
-    void unlock(Lock reason);
-    bool isOwnWidget(const QObject* object) const;
     void askPlayAgain(int moveCount);
 
     void panelsTraded(int panelA, int panelB) override;
@@ -104,9 +102,8 @@ private:
 
     Game game_;
     std::array<BoardPanel*, PanelCount> panels_ {};
-    QActionGroup* commands_ = nullptr;
+    InputLock* inputLock_;
     QColor confirmedColor_ {Qt::black};
-    unsigned locks_ = 0;
     TForm2* Form2_ = nullptr;
     QWidget* obomne_ = nullptr;
     bool centred_ = false;

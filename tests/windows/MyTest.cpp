@@ -1,9 +1,9 @@
 // The main window on the offscreen platform: panels, mouse, menus, colours and the win prompt.
+#include "My.h"
 #include "BoardPanel.h"
 #include "BoardText.h"
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
-#include "My.h"
 #include "Solvability.h"
 
 #include <QAction>
@@ -322,6 +322,32 @@ private slots:
         QCOMPARE(exits, 1);
         form->N13->trigger();
         QCOMPARE(exits, 2);
+    }
+
+    // A command added through the window's one way in needs no guard of its own: while the play-again
+    // question holds the lock, neither its shortcut, nor its menu item, nor a trigger from code runs it.
+    void newCommandIsLockedWithoutAGuardOfItsOwn()
+    {
+        open(gameAt("1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 . 15"));
+        int runs = 0;
+        QAction* added = form->addCommand(
+            form->N6, "N16", QStringLiteral("Ещё"), QKeySequence(Qt::Key_F4), [&runs] { ++runs; });
+        press(Qt::Key_F4);
+        QCOMPARE(runs, 1);
+
+        bool wasLocked = false;
+        whenModal([this, added, &wasLocked](QWidget* modal) {
+            wasLocked = locked();
+            QTest::keyClick(modal, Qt::Key_F4);
+            added->trigger();
+            clickButton(qobject_cast<QMessageBox*>(modal), QStringLiteral("&No"));
+        });
+        click(14);
+        QTRY_VERIFY(!locked());
+        QVERIFY(wasLocked);
+        QCOMPARE(runs, 1);
+        added->trigger();
+        QCOMPARE(runs, 2);
     }
 
     void winPrompt_data()
