@@ -1,5 +1,6 @@
 // Qt Test benchmarks of the windows on the offscreen platform: a tile click, a new game, start-up's windows.
 #include "AboutMe.h"
+#include "BoardGeometry.h"
 #include "BoardPanel.h"
 #include "My.h"
 #include "Solvability.h"
@@ -61,8 +62,7 @@ constexpr int BlankStartCell = 12;
 
 bool placedAsGameSays(const TForm1& form, int panelIndex)
 {
-    const Rect& r = form.game().panel(panelIndex).rect;
-    return form.boardPanel(panelIndex)->geometry() == QRect(r.left, r.top, r.width, r.height);
+    return form.boardPanel(panelIndex)->geometry() == cellRect(form.game().cellOfPanel(panelIndex));
 }
 
 }  // namespace

@@ -46,11 +46,11 @@ Game::Game(const Layout& tileAtCell, Clock clock) : clock_(std::move(clock))
     for (int cell = 0; cell < CellCount; ++cell) {
         const int tile = tileAtCell[static_cast<std::size_t>(cell)];
         if (tile == 0) {
-            panels_[BlankIndex] = Panel {cell, cellRect(cell)};
+            panels_[BlankIndex] = Panel {cell};
         } else {
             const int index = tile - 1;
             const int home = homeCellOfTile(index);
-            panels_[static_cast<std::size_t>(index)] = Panel {tagOf(home, cell), cellRect(cell)};
+            panels_[static_cast<std::size_t>(index)] = Panel {tagOf(home, cell)};
             PlacedCount += cell == home ? 1 : 0;
         }
     }
@@ -87,7 +87,7 @@ void Game::tradeWithBlank(int panelIndex)
     Panel& blank = panels_[BlankIndex];
     const int tileCell = cellOfTag(panels_[static_cast<std::size_t>(panelIndex)].Tag);
     setCell(panelIndex, blank.Tag);
-    blank = Panel {tileCell, cellRect(tileCell)};
+    blank = Panel {tileCell};
     if (observer_ != nullptr) {
         observer_->panelsTraded(panelIndex, BlankIndex);
     }
@@ -171,13 +171,6 @@ void Game::setCell(int panelIndex, int cell)
         --PlacedCount;
     }
     tile.Tag = tagOf(home, cell);
-    tile.rect = cellRect(cell);
-}
-
-std::string winPromptText(int moveCount)
-{
-    // The word stays "ходов" whatever the number.
-    return "Вы сделали " + std::to_string(moveCount) + " ходов. Хотите сыграть еще?";
 }
 
 }  // namespace divavadi

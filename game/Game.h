@@ -1,4 +1,4 @@
-// The fifteen puzzle: sixteen panels with their Tags and rectangles, the moves, counts and shuffles.
+// The fifteen puzzle: sixteen panels with their Tags, the moves, counts and shuffles.
 #pragma once
 
 #include "Board.h"
@@ -14,9 +14,9 @@ namespace divavadi {
 
 class GameObserver;
 
+// A board panel as the rules know it: its Tag says where it stands; the window draws it there.
 struct Panel {
     int Tag = 0;
-    Rect rect;
 };
 
 class Game {
@@ -66,8 +66,5 @@ private:
     Clock clock_;
     GameObserver* observer_ = nullptr;
 };
-
-// The play-again question for a game won in `moveCount` clicks.
-std::string winPromptText(int moveCount);
 
 }  // namespace divavadi

@@ -54,7 +54,8 @@ void InputLock::addCommand(QAction* action, std::function<void()> handler)
     action->setEnabled(!locked());
     // The check stands here as well as in the switched-off action: a trigger() from code, or one queued
     // before the lock, must not get through either.
-    connect(action, &QAction::triggered, this, [this, handler = std::move(handler)] { runUnlocked(handler); });
+    connect(
+        action, &QAction::triggered, this, [this, handler = std::move(handler)] { runUnlocked(handler); });
 }
 
 bool InputLock::runUnlocked(const std::function<void()>& handler) const

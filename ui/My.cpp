@@ -1,6 +1,7 @@
 // The main window: board panels placed from the game, menus, colour chooser and exit.
 #include "My.h"
 
+#include "BoardGeometry.h"
 #include "BoardPanel.h"
 #include "ButtonFace.h"
 #include "Fonts.h"
@@ -30,8 +31,18 @@ constexpr int ClientHeight = 269;
 
 }  // namespace
 
+QString winPromptText(int moveCount)
+{
+    // The word stays "ходов" whatever the number.
+    return QStringLiteral("Вы сделали %1 ходов. Хотите сыграть еще?").arg(moveCount);
+}
+
 TForm1::TForm1(Game game, QWidget* parent)
-    : QMainWindow(parent), game_(std::move(game)), inputLock_(new InputLock(this)), beeper_([] { QApplication::beep(); }), exitNow_([] {
+    : QMainWindow(parent),
+      game_(std::move(game)),
+      inputLock_(new InputLock(this)),
+      beeper_([] { QApplication::beep(); }),
+      exitNow_([] {
           // Exit ends the program at once, without closing the windows one by one.
           std::fflush(nullptr);
           std::_Exit(0);
@@ -80,8 +91,8 @@ void TForm1::buildBoard(QWidget* client)
     }
 }
 
-QAction* TForm1::addCommand(
-    QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut, std::function<void()> handler)
+QAction* TForm1::addCommand(QMenu* menu, const char* name, const QString& caption,
+    const QKeySequence& shortcut, std::function<void()> handler)
 {
     QAction* action = menu->addAction(caption);
     action->setObjectName(QLatin1String(name));
@@ -107,11 +118,13 @@ void TForm1::buildMainMenu()
     N3 = addCommand(N1, "N3", QStringLiteral("&Новая игра"), QKeySequence(Qt::Key_F2), [this] { N3Click(); });
     N2 = N1->addMenu(QStringLiteral("&Цвет фона"));
     N2->setObjectName(QStringLiteral("N2"));
-    N14 = addCommand(N2, "N14", QStringLiteral("Из&менить"), QKeySequence(Qt::Key_F3), [this] { N14Click(); });
-    N15 = addCommand(
-        N2, "N15", QStringLiteral("По ум&олчанию"), QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { N15Click(); });
+    N14 = addCommand(
+        N2, "N14", QStringLiteral("Из&менить"), QKeySequence(Qt::Key_F3), [this] { N14Click(); });
+    N15 = addCommand(N2, "N15", QStringLiteral("По ум&олчанию"), QKeySequence(Qt::SHIFT | Qt::Key_F3),
+        [this] { N15Click(); });
     N4 = separator(N1, "N4");
-    N5 = addCommand(N1, "N5", QStringLiteral("&Выход"), QKeySequence(Qt::ALT | Qt::Key_X), [this] { N5Click(); });
+    N5 = addCommand(
+        N1, "N5", QStringLiteral("&Выход"), QKeySequence(Qt::ALT | Qt::Key_X), [this] { N5Click(); });
     N6 = MainMenu1->addMenu(QStringLiteral("&Помощь"));
     N6->setObjectName(QStringLiteral("N6"));
     N7 = addCommand(N6, "N7", QStringLiteral("&Справка"), QKeySequence(Qt::Key_F1), [this] { N7Click(); });
@@ -124,7 +137,8 @@ void TForm1::buildPopupMenu()
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     N10 = addCommand(PopupMenu1, "N10", QStringLiteral("&Помощь"), QKeySequence(), [this] { N7Click(); });
-    N11 = addCommand(PopupMenu1, "N11", QStringLiteral("&О Программе"), QKeySequence(), [this] { N9Click(); });
+    N11 = addCommand(
+        PopupMenu1, "N11", QStringLiteral("&О Программе"), QKeySequence(), [this] { N9Click(); });
     N12 = PopupMenu1->addSeparator();
     N12->setObjectName(QStringLiteral("N12"));
     N13 = addCommand(PopupMenu1, "N13", QStringLiteral("&Выход"), QKeySequence(), [this] { N5Click(); });
@@ -132,9 +146,8 @@ void TForm1::buildPopupMenu()
 
 void TForm1::placePanel(int index)
 {
-    const Rect& r = game_.panel(index).rect;
     BoardPanel* panel = boardPanel(index);
-    panel->setGeometry(r.left, r.top, r.width, r.height);
+    panel->setGeometry(cellRect(game_.cellOfPanel(index)));
     panel->setCell(game_.cellOfPanel(index));
 }
 
@@ -152,15 +165,9 @@ void TForm1::setHelpWindow(TForm2* Form2)
 }
 
 // Mouse clicks and accessibility presses alike arrive here, through the input lock.
-void TForm1::Panel101Click(BoardPanel* Sender)
-{
-    game_.Panel101Click(Sender->index());
-}
+void TForm1::Panel101Click(BoardPanel* Sender) { game_.Panel101Click(Sender->index()); }
 
-void TForm1::N3Click()
-{
-    game_.N3Click();
-}
+void TForm1::N3Click() { game_.N3Click(); }
 
 void TForm1::N14Click()
 {
@@ -179,15 +186,9 @@ void TForm1::N14Click()
     }
 }
 
-void TForm1::N15Click()
-{
-    setFormColor(buttonFace());
-}
+void TForm1::N15Click() { setFormColor(buttonFace()); }
 
-void TForm1::N5Click()
-{
-    exitNow_();
-}
+void TForm1::N5Click() { exitNow_(); }
 
 void TForm1::N7Click()
 {
@@ -268,7 +269,7 @@ void TForm1::askPlayAgain(int moveCount)
     box->setWindowModality(Qt::ApplicationModal);
     box->setIcon(QMessageBox::Question);
     box->setWindowTitle(QStringLiteral("Confirm"));
-    box->setText(QString::fromStdString(winPromptText(moveCount)));
+    box->setText(winPromptText(moveCount));
     QPushButton* yes = box->addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
     QPushButton* no = box->addButton(QStringLiteral("&No"), QMessageBox::NoRole);
     box->setDefaultButton(yes);

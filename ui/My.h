@@ -22,6 +22,9 @@ namespace divavadi {
 class BoardPanel;
 class TForm2;
 
+// The play-again question for a game won in `moveCount` clicks.
+QString winPromptText(int moveCount);
+
 class TForm1 : public QMainWindow, private GameObserver {
     Q_OBJECT
 public:
@@ -43,8 +46,8 @@ public:
 
     // Adds a command to `menu` as the item `name`; the one way in for every command of this window, its
     // menus and its shortcuts, so that the input lock holds for each of them.
-    QAction* addCommand(
-        QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut, std::function<void()> handler);
+    QAction* addCommand(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut,
+        std::function<void()> handler);
 
     // Seams for tests: the refusal sound and the immediate end of the process.
     void setBeeper(std::function<void()> beeper) { beeper_ = std::move(beeper); }

@@ -32,7 +32,7 @@ protected:
     Layout drawn {};
 };
 
-TEST_F(Invariants, RandomClicksKeepTagsRectanglesAndCountsInStep)
+TEST_F(Invariants, RandomClicksKeepTagsAndCountsInStep)
 {
     for (int round = 0; round < 20; ++round) {
         startFromRandomClock(round == 0 ? layoutOf(StartBoard) : randomLayout(rng));

@@ -1,4 +1,4 @@
-// Clicks on panels: the adjacency rule, the Tags and rectangles a move leaves, PlacedCount and the blank.
+// Clicks on panels: the adjacency rule, the Tags a move leaves, PlacedCount and the blank.
 #include "TestSupport.h"
 
 namespace divavadi::test {
@@ -71,18 +71,13 @@ INSTANTIATE_TEST_SUITE_P(Table, Moves, testing::Values(
 ), caseName);
 // clang-format on
 
-TEST_F(ClickTest, StartTile4TakesTheBlanksTagAndRectangle)
+TEST_F(ClickTest, StartTile4TakesTheBlanksTag)
 {
     startFrom(StartBoard);
-    const Rect blankRect = game.panel(BlankIndex).rect;
-    const Rect tileRect = game.panel(panelOfTile(4)).rect;
-
     game.Panel101Click(panelOfTile(4));
 
     EXPECT_EQ(game.panel(panelOfTile(4)).Tag, 312);
     EXPECT_EQ(game.panel(BlankIndex).Tag, 13);
-    EXPECT_EQ(game.panel(panelOfTile(4)).rect, blankRect);
-    EXPECT_EQ(game.panel(BlankIndex).rect, tileRect);
     EXPECT_EQ(game.moveCount(), 1);
     EXPECT_EQ(game.placedCount(), 3);
 }
@@ -94,8 +89,6 @@ TEST_F(ClickTest, StartTile9LeavesItsHomeCell)
 
     EXPECT_EQ(game.panel(panelOfTile(9)).Tag, 812);
     EXPECT_EQ(game.panel(BlankIndex).Tag, 8);
-    EXPECT_EQ(game.panel(panelOfTile(9)).rect, (Rect {56, 176, 40, 40}));
-    EXPECT_EQ(game.panel(BlankIndex).rect, (Rect {56, 136, 40, 40}));
     EXPECT_EQ(game.placedCount(), 2);
 }
 

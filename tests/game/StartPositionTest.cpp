@@ -9,38 +9,34 @@ namespace {
 struct PanelAtStart {
     int index;
     int tag;
-    int left;
-    int top;
 };
 
-// Tags as the main window is designed; rectangles from left 56 + 40 * column, top 56 + 40 * row.
+// Tags as the main window is designed.
 constexpr PanelAtStart StartPanels[] = {
-    {0, 15, 176, 176},  // tile 1 on cell 15
-    {1, 110, 136, 136},  // tile 2 on cell 10
-    {2, 202, 136, 56},  // tile 3 at home on cell 2
-    {3, 313, 96, 176},  // tile 4 on cell 13
-    {4, 404, 56, 96},  // tile 5 at home on cell 4
-    {5, 507, 176, 96},  // tile 6 on cell 7
-    {6, 614, 136, 176},  // tile 7 on cell 14
-    {7, 705, 96, 96},  // tile 8 on cell 5
-    {8, 808, 56, 136},  // tile 9 at home on cell 8
-    {9, 911, 176, 136},  // tile 10 on cell 11
-    {10, 1001, 96, 56},  // tile 11 on cell 1
-    {11, 1109, 96, 136},  // tile 12 on cell 9
-    {12, 1206, 136, 96},  // tile 13 on cell 6
-    {13, 1300, 56, 56},  // tile 14 on cell 0
-    {14, 1403, 176, 56},  // tile 15 on cell 3
-    {15, 12, 56, 176},  // the blank on cell 12
+    {0, 15},  // tile 1 on cell 15
+    {1, 110},  // tile 2 on cell 10
+    {2, 202},  // tile 3 at home on cell 2
+    {3, 313},  // tile 4 on cell 13
+    {4, 404},  // tile 5 at home on cell 4
+    {5, 507},  // tile 6 on cell 7
+    {6, 614},  // tile 7 on cell 14
+    {7, 705},  // tile 8 on cell 5
+    {8, 808},  // tile 9 at home on cell 8
+    {9, 911},  // tile 10 on cell 11
+    {10, 1001},  // tile 11 on cell 1
+    {11, 1109},  // tile 12 on cell 9
+    {12, 1206},  // tile 13 on cell 6
+    {13, 1300},  // tile 14 on cell 0
+    {14, 1403},  // tile 15 on cell 3
+    {15, 12},  // the blank on cell 12
 };
 
-TEST(StartPosition, EveryPanelHasItsDesignedTagAndRectangle)
+TEST(StartPosition, EveryPanelHasItsDesignedTag)
 {
     const Game game;
     for (const PanelAtStart& expected : StartPanels) {
         SCOPED_TRACE("panel " + std::to_string(expected.index));
-        const Panel& panel = game.panel(expected.index);
-        EXPECT_EQ(panel.Tag, expected.tag);
-        EXPECT_EQ(panel.rect, (Rect {expected.left, expected.top, 40, 40}));
+        EXPECT_EQ(game.panel(expected.index).Tag, expected.tag);
     }
 }
 

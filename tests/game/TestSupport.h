@@ -112,7 +112,7 @@ inline bool solvableByCycles(const Layout& tileAtCell)
 }
 
 // The board as the panels state it: each Tag names a distinct cell, a tile's Tag keeps its
-// home part, each rectangle is its cell's, and PlacedCount counts the tiles at home.
+// home part, and PlacedCount counts the tiles at home.
 inline testing::AssertionResult boardIsConsistent(const Game& game)
 {
     std::array<bool, CellCount> taken {};
@@ -131,10 +131,6 @@ inline testing::AssertionResult boardIsConsistent(const Game& game)
             return testing::AssertionFailure() << "two panels on cell " << cell;
         }
         taken[static_cast<std::size_t>(cell)] = true;
-        if (panel.rect != cellRect(cell)) {
-            return testing::AssertionFailure() << "panel " << index << " on cell " << cell << " drawn at "
-                                               << panel.rect.left << "," << panel.rect.top;
-        }
         if (index != BlankIndex && cell == index) {
             ++atHome;
         }

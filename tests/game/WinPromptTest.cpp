@@ -20,24 +20,6 @@ constexpr std::string_view OneMoveFromSolved = "1 2 3 4 / 5 6 7 8 / 9 10 11 12 /
 // stands solved after that pick, while the win test runs inside the shuffle.
 constexpr std::uint32_t ClockBlankFirst = 45296804;
 
-TEST(WinPrompt, TextGivesTheCountAndKeepsTheWordWhateverTheNumber)
-{
-    const struct {
-        int count;
-        const char* text;
-    } cases[] = {
-        {0, "Вы сделали 0 ходов. Хотите сыграть еще?"},
-        {1, "Вы сделали 1 ходов. Хотите сыграть еще?"},
-        {2, "Вы сделали 2 ходов. Хотите сыграть еще?"},
-        {21, "Вы сделали 21 ходов. Хотите сыграть еще?"},
-        {62, "Вы сделали 62 ходов. Хотите сыграть еще?"},
-        {1000000, "Вы сделали 1000000 ходов. Хотите сыграть еще?"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(winPromptText(c.count), c.text);
-    }
-}
-
 class WinPromptTest : public GameTest {
 protected:
     void startFrom(std::string_view board)

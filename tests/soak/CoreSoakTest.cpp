@@ -70,9 +70,6 @@ private:
         if (index == BlankIndex && panel.Tag >= 100) {
             return ::testing::AssertionFailure() << "the blank has Tag " << panel.Tag;
         }
-        if (panel.rect != cellRect(cell)) {
-            return ::testing::AssertionFailure() << "panel " << index << " is drawn off its cell " << cell;
-        }
         cells |= 1U << static_cast<unsigned>(cell);
         placed += index != BlankIndex && cell == homeCellOfTile(index) ? 1 : 0;
     }

@@ -1,5 +1,6 @@
 // Tens of thousands of random player and platform events on the real windows, each checked against the game.
 #include "AboutMe.h"
+#include "BoardGeometry.h"
 #include "BoardPanel.h"
 #include "BoardText.h"
 #include "My.h"
@@ -47,8 +48,6 @@ int eventCount()
     const int events = qEnvironmentVariableIntValue("DIVAVADI_SOAK_EVENTS", &ok);
     return ok && events > 0 ? events : DefaultEvents;
 }
-
-QRect toQRect(const Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
 
 QColor buttonFace() { return QApplication::palette().color(QPalette::Button); }
 
@@ -293,7 +292,7 @@ private:
         }
         const QPoint client = windowPos - form_.clientArea()->pos();
         for (int index = 0; index < TileCount; ++index) {
-            if (toQRect(game().panel(index).rect).contains(client)) {
+            if (cellRect(game().cellOfPanel(index)).contains(client)) {
                 expect_.panel = index;
             }
         }
@@ -360,8 +359,8 @@ private:
         pathBoard_ = board;
         std::swap(pathBoard_[static_cast<std::size_t>(cell)],
             pathBoard_[static_cast<std::size_t>(game().blankCell())]);
-        const Rect r = cellRect(cell);
-        return form_.clientArea()->pos() + QPoint(r.left + below(r.width), r.top + below(r.height));
+        const QRect r = cellRect(cell);
+        return form_.clientArea()->pos() + QPoint(r.left() + below(r.width()), r.top() + below(r.height()));
     }
 
     void expectCommand(const QAction* action)
@@ -590,9 +589,9 @@ private:
         const Snapshot was = snapshot();
         const QColor colour = form_.formColor();
         const int tile = below(TileCount);
-        const Rect r = game().panel(tile).rect;
-        QTest::mouseClick(
-            mainWindow(), Qt::LeftButton, {}, form_.clientArea()->pos() + QPoint(r.left + 20, r.top + 20));
+        const QRect r = cellRect(game().cellOfPanel(tile));
+        QTest::mouseClick(mainWindow(), Qt::LeftButton, {},
+            form_.clientArea()->pos() + QPoint(r.left() + 20, r.top() + 20));
         press(tile);
         press(below(TileCount));
         QTest::keyClick(mainWindow(), Qt::Key_F2);
@@ -652,7 +651,7 @@ private:
                 noteFault(QStringLiteral("a double click's second half acted behind the win prompt"));
             }
         }
-        const QString expected = QString::fromStdString(winPromptText(clicksSinceDeal_ + 1));
+        const QString expected = winPromptText(clicksSinceDeal_ + 1);
         if (box->text() != expected) {
             noteFault(
                 QStringLiteral("the win prompt says \"%1\", expected \"%2\"").arg(box->text(), expected));
@@ -661,7 +660,7 @@ private:
             noteFault(QStringLiteral("the win prompt came on an unsolved board"));
         }
         for (int index = 0; index < PanelCount; ++index) {
-            if (form_.boardPanel(index)->geometry() != toQRect(game().panel(index).rect)) {
+            if (form_.boardPanel(index)->geometry() != cellRect(game().cellOfPanel(index))) {
                 noteFault(QStringLiteral("the winning tile is not drawn in its cell under the prompt"));
             }
         }
@@ -758,7 +757,7 @@ private:
                                              : "-")));
         }
         for (int index = 0; index < PanelCount; ++index) {
-            const QRect core = toQRect(game().panel(index).rect);
+            const QRect core = cellRect(game().cellOfPanel(index));
             if (form_.boardPanel(index)->geometry() != core || !form_.boardPanel(index)->isVisible()) {
                 return noteFault(QStringLiteral("panel %1 stands at (%2, %3), its rectangle is (%4, %5)")
                                      .arg(index)

@@ -1,5 +1,6 @@
 // The main window on the offscreen platform: panels, mouse, menus, colours and the win prompt.
 #include "My.h"
+#include "BoardGeometry.h"
 #include "BoardPanel.h"
 #include "BoardText.h"
 #include "MainWindowFixture.h"
@@ -48,8 +49,7 @@ private:
     void verifyPanelsMatchGame()
     {
         for (int i = 0; i < PanelCount; ++i) {
-            const Rect& r = form->game().panel(i).rect;
-            QCOMPARE(form->boardPanel(i)->geometry(), QRect(r.left, r.top, r.width, r.height));
+            QCOMPARE(form->boardPanel(i)->geometry(), cellRect(form->game().cellOfPanel(i)));
         }
     }
 
@@ -76,8 +76,28 @@ private slots:
     {
         open();
         verifyPanelsMatchGame();
-        QCOMPARE(form->boardPanel(0)->geometry(), QRect(176, 176, 40, 40));  // tile 1 on cell 15
-        QCOMPARE(form->boardPanel(BlankIndex)->geometry(), QRect(56, 176, 40, 40));
+        // Panel101 ... Panel116 as the window is designed, each 40 x 40.
+        const QPoint designed[PanelCount] = {
+            {176, 176},  // tile 1 on cell 15
+            {136, 136},  // tile 2 on cell 10
+            {136, 56},  // tile 3 at home on cell 2
+            {96, 176},  // tile 4 on cell 13
+            {56, 96},  // tile 5 at home on cell 4
+            {176, 96},  // tile 6 on cell 7
+            {136, 176},  // tile 7 on cell 14
+            {96, 96},  // tile 8 on cell 5
+            {56, 136},  // tile 9 at home on cell 8
+            {176, 136},  // tile 10 on cell 11
+            {96, 56},  // tile 11 on cell 1
+            {96, 136},  // tile 12 on cell 9
+            {136, 96},  // tile 13 on cell 6
+            {56, 56},  // tile 14 on cell 0
+            {176, 56},  // tile 15 on cell 3
+            {56, 176},  // the blank on cell 12
+        };
+        for (int i = 0; i < PanelCount; ++i) {
+            QCOMPARE(form->boardPanel(i)->geometry(), QRect(designed[i], QSize(40, 40)));
+        }
         for (int i = 0; i < BlankIndex; ++i) {
             QCOMPARE(form->boardPanel(i)->text(), QString::number(i + 1));
             QCOMPARE(form->boardPanel(i)->objectName(), QStringLiteral("Panel%1").arg(101 + i));
@@ -348,6 +368,32 @@ private slots:
         QCOMPARE(runs, 1);
         added->trigger();
         QCOMPARE(runs, 2);
+    }
+
+    void winPromptText_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        // The word stays "ходов" whatever the number.
+        for (const int count : {0, 1, 2, 21, 62, 1000000}) {
+            QTest::addRow("%d", count)
+                << count << QStringLiteral("Вы сделали %1 ходов. Хотите сыграть еще?").arg(count);
+        }
+    }
+    void winPromptText()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        QCOMPARE(divavadi::winPromptText(count), text);
+    }
+
+    // The tile takes the blank's rectangle and the blank the tile's: tile 9 slides down from cell 8.
+    void moveTradesRectangles()
+    {
+        open();
+        click(8);
+        QCOMPARE(form->boardPanel(8)->geometry(), QRect(56, 176, 40, 40));
+        QCOMPARE(form->boardPanel(BlankIndex)->geometry(), QRect(56, 136, 40, 40));
     }
 
     void winPrompt_data()
