@@ -1,4 +1,6 @@
 // The floor for start-up figures: the least Qt Widgets program with the game window's shape.
+#include "BoardGeometry.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -13,13 +15,13 @@ int main(int argc, char* argv[])
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Така собі Іграшка..."));
     auto* client = new QWidget(&window);
-    client->setFixedSize(264, 269);
+    client->setFixedSize(divavadi::ClientWidth, divavadi::ClientHeight);
     window.setCentralWidget(client);
     for (int index = 0; index < 16; ++index) {
         auto* tile = new QLabel(index == 15 ? QString() : QString::number(index + 1), client);
         tile->setFrameStyle(QFrame::Panel | QFrame::Raised);
         tile->setAlignment(Qt::AlignCenter);
-        tile->setGeometry(56 + 40 * (index % 4), 56 + 40 * (index / 4), 40, 40);
+        tile->setGeometry(divavadi::cellRect(index));
     }
 
     // Three menus, as many entries as a real game has, and an exit key that the probe can press.

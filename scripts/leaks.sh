@@ -54,7 +54,7 @@ keys_to "$WINDOW" F2 F2
 
 # Help: the progress sequence runs to its end and its box is answered.
 keys_to "$WINDOW" F1
-wait_window '^Подождите\.\.\.$' 60 >/dev/null
+wait_window "$HELP_TITLE_PATTERN" 60 >/dev/null
 box=$(wait_window '^Information$' 60)
 keys_to "$box" Return
 wait_gone '^Information$'
@@ -64,15 +64,15 @@ sleep 1
 xdotool mousemove --window "$WINDOW" 20 $((menu + 20)) click 3
 sleep 1
 keys_to "$WINDOW" Down Down Return
-about=$(wait_window '^О Программе$' 60)
+about=$(wait_window "$ABOUT_TITLE_PATTERN" 60)
 keys_to "$about" Return
-wait_gone '^О Программе$'
+wait_gone "$ABOUT_TITLE_PATTERN"
 
 # The colour chooser, cancelled; then the default colour.
 keys_to "$WINDOW" F3
-chooser=$(wait_window '^Select Color$' 60)
+chooser=$(wait_window "$COLOUR_TITLE_PATTERN" 60)
 keys_to "$chooser" Escape
-wait_gone '^Select Color$'
+wait_gone "$COLOUR_TITLE_PATTERN"
 keys_to "$WINDOW" shift+F3
 sleep 1
 

@@ -21,7 +21,7 @@ sleep 0.3
 import -window "$WINDOW" "$out/main-new-game.png"
 
 xdotool key F1
-help=$(wait_window '^Подождите\.\.\.$')
+help=$(wait_window "$HELP_TITLE_PATTERN")
 sleep 1.5
 import -window root -crop "$(xdotool getwindowgeometry --shell "$help" | awk -F= '/WIDTH|HEIGHT|^X|^Y/ {v[$1]=$2} END {printf "%dx%d+%d+%d", v["WIDTH"], v["HEIGHT"], v["X"], v["Y"]}')" "$out/help-wait.png"
 wait_window '^Information$' >/dev/null

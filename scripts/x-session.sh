@@ -2,10 +2,22 @@
 # it, its windows found and its About window opened as a player does. Sourced; sets WORK_DIR, DISPLAY,
 # GAME_PID and WINDOW. Cleans up on exit.
 
-# The main window's title, as a name and as a pattern, and the height of its client area below the menu bar.
+# What the scripts know of the game, here and nowhere else: the windows' titles (each also as a pattern for
+# xdotool search --name), the height of the main window's client area below the menu bar, and the board's
+# cells (40 x 40 at 56 + 40 * column, 56 + 40 * row in the client area).
 MAIN_TITLE='Така собі Іграшка...'
-MAIN_TITLE_PATTERN='^Така собі Іграшка\.\.\.$'
+HELP_TITLE='Подождите...'
+ABOUT_TITLE='О Программе'
+# Qt's own colour chooser, in English unless Qt's translations are installed and the locale is Russian.
+COLOUR_TITLE='Select Color'
+title_pattern() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[].[*^$\\]/\\&/g')"; }
+MAIN_TITLE_PATTERN=$(title_pattern "$MAIN_TITLE")
+HELP_TITLE_PATTERN=$(title_pattern "$HELP_TITLE")
+ABOUT_TITLE_PATTERN=$(title_pattern "$ABOUT_TITLE")
+COLOUR_TITLE_PATTERN=$(title_pattern "$COLOUR_TITLE")
 CLIENT_HEIGHT=269
+# cell_centre CELL: the middle of board cell CELL (0..15), as "X Y" in the client area.
+cell_centre() { echo "$(( 56 + 40 * ($1 % 4) + 20 )) $(( 56 + 40 * ($1 / 4) + 20 ))"; }
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -84,13 +96,13 @@ listen_for_bells() {
 }
 bell_count() { grep -cx bell "$WORK_DIR/bells" || true; }
 
-# open_about [SECONDS]: the About command from the context menu (it has no shortcut), as its second item;
-# sets ABOUT to the About window.
+# open_about [SECONDS]: the About command (it has no shortcut) from the context menu, by its access key О
+# rather than its place in the menu; sets ABOUT to the About window.
 open_about() {
     xdotool mousemove --window "$WINDOW" 20 $(( $(menu_height) + 20 )) click 3
     sleep 0.3
-    xdotool key Down Down Return
-    ABOUT=$(wait_window '^О Программе$' "${1:-10}")
+    xdotool key Cyrillic_o
+    ABOUT=$(wait_window "$ABOUT_TITLE_PATTERN" "${1:-10}")
 }
 
 # The window's pixels, as a checksum.

@@ -1,4 +1,4 @@
-// Where the board stands in the main window's client area: each cell's 40 x 40 rectangle.
+// The main window's client area and where the board stands in it: each cell's 40 x 40 rectangle.
 #pragma once
 
 #include "Board.h"
@@ -6,6 +6,10 @@
 #include <QRect>
 
 namespace divavadi {
+
+// The client area below the menu bar.
+constexpr int ClientWidth = 264;
+constexpr int ClientHeight = 269;
 
 constexpr int CellSize = 40;
 constexpr int BoardOrigin = 56;

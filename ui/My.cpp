@@ -24,13 +24,6 @@
 
 namespace divavadi {
 
-namespace {
-
-constexpr int ClientWidth = 264;
-constexpr int ClientHeight = 269;
-
-}  // namespace
-
 QString winPromptText(int moveCount)
 {
     // The word stays "ходов" whatever the number.

@@ -51,16 +51,16 @@ done
 [[ $(window_image) != "$start" ]] || fail "Alt+И, Н did not deal a new game"
 
 keys alt+b w v
-wait_window '^Select Color$' 5 >/dev/null || fail "Alt+И, Ц, М did not open the colour chooser"
+wait_window "$COLOUR_TITLE_PATTERN" 5 >/dev/null || fail "Alt+И, Ц, М did not open the colour chooser"
 keys Escape
-wait_gone '^Select Color$' "Escape did not close the colour chooser"
+wait_gone "$COLOUR_TITLE_PATTERN" "Escape did not close the colour chooser"
 
 focus_main
 keys alt+g j
-about=$(wait_window '^О Программе$' 5) || fail "Alt+П, О did not open the About window"
+about=$(wait_window "$ABOUT_TITLE_PATTERN" 5) || fail "Alt+П, О did not open the About window"
 xdotool windowfocus --sync "$about"
 keys Escape
-wait_gone '^О Программе$' "Escape did not hide the About window"
+wait_gone "$ABOUT_TITLE_PATTERN" "Escape did not hide the About window"
 kill -0 "$GAME_PID" 2>/dev/null || fail "Escape on the About window ended the game"
 
 # The context menu's access keys: О is its About item.
@@ -68,7 +68,7 @@ focus_main
 xdotool mousemove --window "$WINDOW" 20 100 click 3
 wait_menus 1 "a right click did not open the context menu"
 keys j
-wait_window '^О Программе$' 5 >/dev/null || fail "О in the context menu did not open the About window"
+wait_window "$ABOUT_TITLE_PATTERN" 5 >/dev/null || fail "О in the context menu did not open the About window"
 focus_main
 
 keys alt+b d

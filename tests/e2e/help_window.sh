@@ -15,7 +15,7 @@ click_tile_4() { xdotool mousemove --window "$main" 116 $(( menu_height + 196 ))
 xdotool windowfocus --sync "$main"
 start=$(window_image)
 xdotool key F1
-help=$(wait_window '^Подождите\.\.\.$' 5)
+help=$(wait_window "$HELP_TITLE_PATTERN" 5)
 info=$(xwininfo -id "$help")
 at="$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info"),$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")"
 [[ "$at" == "273,277" ]] || fail "the help window is at $at, expected 273,277"
@@ -34,7 +34,7 @@ hints=$(xprop -id "$help" WM_NORMAL_HINTS)
 # Locked while the bar fills: the click is lost.
 click_tile_4
 box=$(wait_window '^Information$' 8)
-[[ -z $(xdotool search --onlyvisible --name '^Подождите\.\.\.$' 2>/dev/null) ]] \
+[[ -z $(xdotool search --onlyvisible --name "$HELP_TITLE_PATTERN" 2>/dev/null) ]] \
     || fail "the help window is still shown beside the joke"
 xdotool windowfocus --sync "$box"
 xdotool key Return

@@ -22,10 +22,11 @@ start_game "$binary"
 menu_height=$(menu_height)
 xdotool windowfocus --sync "$WINDOW"
 
-# click CELL [BUTTON [REPEAT]]: on the middle of a board cell (40 x 40 at 56 + 40 * column, 56 + 40 * row).
+# click CELL [BUTTON [REPEAT]]: on the middle of a board cell.
 click() {
-    local x=$(( 56 + 40 * ($1 % 4) + 20 )) y=$(( menu_height + 56 + 40 * ($1 / 4) + 20 ))
-    xdotool mousemove --window "$WINDOW" "$x" "$y" click --repeat "${3:-1}" --delay 60 "${2:-1}"
+    local x y
+    read -r x y < <(cell_centre "$1")
+    xdotool mousemove --window "$WINDOW" "$x" $(( menu_height + y )) click --repeat "${3:-1}" --delay 60 "${2:-1}"
 }
 # The context menu is an override-redirect window of the game's.
 menus_open() {

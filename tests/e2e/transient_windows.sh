@@ -55,7 +55,7 @@ belongs_to_main() {
 
 xdotool windowactivate --sync "$WINDOW"
 xdotool key F1
-help=$(wait_window '^Подождите\.\.\.$')
+help=$(wait_window "$HELP_TITLE_PATTERN")
 belongs_to_main help-wait "$help"
 
 # The sequence runs about 3.3 s; its box comes when it ends.

@@ -25,13 +25,13 @@ alive_after() {
 # Setups: bring the game into a state before the exit.
 setup_none() { :; }
 setup_about() { open_about; xdotool windowfocus --sync "$ABOUT"; }
-setup_colour() { xdotool key F3; wait_window '^Select Color$' >/dev/null; }
-setup_help() { xdotool key F1; HELP=$(wait_window '^Подождите\.\.\.$'); }
+setup_colour() { xdotool key F3; wait_window "$COLOUR_TITLE_PATTERN" >/dev/null; }
+setup_help() { xdotool key F1; HELP=$(wait_window "$HELP_TITLE_PATTERN"); }
 setup_no_bus() { :; }
 setup_gtk_colour() {
     # The same chooser, drawn by GTK: the gtk3 platform theme runs it in GTK's own main loop.
     xdotool key F3
-    COLOUR=$(wait_window '^Select Color$')
+    COLOUR=$(wait_window "$COLOUR_TITLE_PATTERN")
     xprop -id "$COLOUR" | grep -q '^_GTK_' || fail "$case_name: the colour chooser is not GTK's (is qt6-gtk-platformtheme installed?)"
 }
 # The bad factors are dropped with one line, and the window comes at scale 1; a good one stays.
@@ -86,7 +86,7 @@ act_term_then_hup() {
     # The loop has taken SIGTERM once the chooser is gone; a SIGHUP after it changes nothing.
     kill -TERM "$GAME_PID"
     for _ in $(seq 100); do
-        xdotool search --onlyvisible --name '^Select Color$' >/dev/null 2>&1 || break
+        xdotool search --onlyvisible --name "$COLOUR_TITLE_PATTERN" >/dev/null 2>&1 || break
         sleep 0.02
     done
     kill -HUP "$GAME_PID" 2>/dev/null || true

@@ -468,12 +468,19 @@ private:
         QTest::keyClick(target, chosen->key, chosen->modifiers);
     }
 
+    // A key that is no command's shortcut, whichever commands the window has.
     void otherKey()
     {
         static constexpr Qt::Key keys[]
             = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Space, Qt::Key_Return,
                 Qt::Key_Tab, Qt::Key_Escape, Qt::Key_4, Qt::Key_A, Qt::Key_F4, Qt::Key_F5};
-        QTest::keyClick(keyTarget(), keys[below(static_cast<int>(std::size(keys)))]);
+        const Qt::Key key = keys[below(static_cast<int>(std::size(keys)))];
+        for (const QAction* action : form_.findChildren<QAction*>()) {
+            if (action->shortcut() == QKeySequence(key)) {
+                return;
+            }
+        }
+        QTest::keyClick(keyTarget(), key);
     }
 
     void menuBar()
