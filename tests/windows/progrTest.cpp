@@ -1,10 +1,10 @@
 // The help-wait window: the progress sequence tick by tick, the joke, and the main window's lock and look.
+#include "progr.h"
 #include "BoardPanel.h"
 #include "BoardText.h"
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
 #include "My.h"
-#include "progr.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
