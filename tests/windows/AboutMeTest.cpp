@@ -4,6 +4,7 @@
 #include "BoardText.h"
 #include "MainWindowFixture.h"
 #include "My.h"
+#include "Version.h"
 
 #include <QAction>
 #include <QLabel>
@@ -88,8 +89,8 @@ private slots:
                                 << "" << QPoint(8, 0) << 13 << true << red;
         QTest::newRow("Label6") << "Label6"
                                 << "Версия" << QPoint(240, 40) << 19 << true << red;
-        QTest::newRow("Label7") << "Label7"
-                                << "1.2 beta" << QPoint(240, 80) << 16 << true << QColor();
+        QTest::newRow("Label7") << "Label7" << DIVAVADI_VERSION_TEXT << QPoint(240, 80) << 16 << true
+                                << QColor();
         QTest::newRow("Label5") << "Label5"
                                 << "Написал" << QPoint(120, 192) << 16 << true << green;
         QTest::newRow("Label4") << "Label4"
