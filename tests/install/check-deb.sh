@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Debian package as scripts/package.sh makes it (Debian's build flags) and checks it: its control fields
-# and contents (the file list, owners and modes), lintian down to the pedantic notes, the binary's hardening, the
-# manual page under man --warnings, and one version everywhere the package states it.
-# Usage: check-deb.sh SOURCE_DIR PACKAGE_BUILD_DIR
+# Builds the Debian package as a distribution would, from the source tarball unpacked, with that tree's
+# scripts/package.sh (Debian's build flags), and checks it: its control fields and contents (the file list, owners
+# and modes), lintian down to the pedantic notes, the binary's hardening, the manual page under man --warnings,
+# and one version everywhere the package and the tarball state it.
+# Usage: check-deb.sh SOURCE_DIR
 set -uo pipefail
 
 source_dir=$1
-package_build=$2
 here=$(cd "$(dirname "$0")" && pwd)
 app_id=org.divavadi.Divavadi
 failures=0
@@ -29,7 +29,17 @@ done
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-if ! log=$("$source_dir/scripts/package.sh" "$package_build" "$out/deb" 2>&1); then
+if ! made=$("$source_dir/scripts/source-tarball.sh" --tree "$out/dist" 2>&1); then
+    echo "$made"
+    echo "FAIL: scripts/source-tarball.sh failed"
+    exit 1
+fi
+tarball=$(echo "$made" | tail -n 1)
+tar -C "$out" -xf "$tarball"
+unpacked=$out/$(basename "$tarball" .tar.xz)
+# The checkout's own jobs setting, or a share of the machine that leaves room for the other tests.
+if ! log=$(cd "$unpacked" && CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4} \
+    ./scripts/package.sh "$out/build" "$out/deb" 2>&1); then
     echo "$log"
     echo "FAIL: scripts/package.sh failed"
     exit 1
@@ -135,7 +145,7 @@ if [ -f "$page" ]; then
         key=$(echo "$key" | sed 's/^ *//; s/ *$//')
         [ -n "$key" ] && want="$command  ($key)" || want=$command
         echo "$rendered" | grep -qF -- "$want" || fail "the manual page lacks the menu line '$want'"
-    done < <(grep -E '^\| (Игра|Помощь) →' "$source_dir/README.md")
+    done < <(grep -E '^\| (Игра|Помощь) →' "$unpacked/README.md")
     for option in --help --version; do
         echo "$rendered" | grep -q -- "$option" || fail "the manual page does not give $option"
     done
@@ -152,7 +162,8 @@ changelog=$(zcat "$tree/usr/share/doc/divavadi/changelog.gz" | head -n 1)
 [ "${changelog%%)*}" = "divavadi ($version" ] || fail "the changelog begins '$changelog', the package is $version"
 header=$(zcat "$page" | grep '^\.TH ')
 echo "$header" | grep -qF "\"divavadi $version\"" || fail "the manual page's header '$header' does not give $version"
-echo "versions: package $version, --version '$said', metainfo $release, changelog '$changelog'"
+[ "$(basename "$tarball")" = "divavadi-$version.tar.xz" ] || fail "the source tarball is $(basename "$tarball")"
+echo "versions: package $version, --version '$said', metainfo $release, changelog '$changelog', $(basename "$tarball")"
 
 if [ $failures -ne 0 ]; then
     echo "deb package: $failures check(s) failed"
