@@ -3,6 +3,46 @@
 # Debian wants the licence at this path in every package.
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 
+# Who answers for the package: a distributor sets both. The defaults are placeholders, and say so.
+set(DIVAVADI_PACKAGE_MAINTAINER_NAME "The Divavadi developers" CACHE STRING
+    "The package's maintainer (Maintainer field, changelog); the default is a placeholder")
+set(DIVAVADI_PACKAGE_MAINTAINER_EMAIL "noreply@divavadi.invalid" CACHE STRING
+    "The package maintainer's mail address; the default is a placeholder")
+set(divavadi_maintainer "${DIVAVADI_PACKAGE_MAINTAINER_NAME} <${DIVAVADI_PACKAGE_MAINTAINER_EMAIL}>")
+if(DIVAVADI_PACKAGE_MAINTAINER_EMAIL STREQUAL "noreply@divavadi.invalid")
+    message(STATUS "Package maintainer: ${divavadi_maintainer}, a placeholder "
+        "(set DIVAVADI_PACKAGE_MAINTAINER_NAME and DIVAVADI_PACKAGE_MAINTAINER_EMAIL)")
+endif()
+
+# The package's own changelog, in Debian's form, one entry for each release in NEWS, newest first: its latest date
+# is the package's SOURCE_DATE_EPOCH (scripts/package.sh). It says only what it is; the release notes are NEWS.
+# The entries hold semicolons, so they are joined as one string, not as a CMake list.
+set(changelog "")
+set(separator "")
+foreach(release IN LISTS DIVAVADI_RELEASES)
+    string(REGEX REPLACE "=.*" "" release_version "${release}")
+    string(REGEX REPLACE ".*=" "" release_date "${release}")
+    divavadi_date_epoch(${release_date} release_epoch release_rfc2822)
+    string(APPEND changelog "${separator}"
+        "divavadi (${release_version}) unstable; urgency=medium\n\n"
+        "  * The Debian package of Divavadi ${release_version}, as the game's own build\n"
+        "    makes it. This changelog belongs to the package; the game's release\n"
+        "    notes, for players and packagers, are NEWS.gz beside it.\n\n"
+        " -- ${divavadi_maintainer}  ${release_rfc2822}\n")
+    set(separator "\n")
+endforeach()
+file(WRITE ${PROJECT_BINARY_DIR}/debian/changelog "${changelog}")
+# A package's changelog.gz is its Debian changelog.
+divavadi_gzip(${PROJECT_BINARY_DIR}/debian/changelog ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+unset(changelog)
+unset(separator)
+unset(release)
+unset(release_version)
+unset(release_date)
+unset(release_epoch)
+unset(release_rfc2822)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME divavadi)
 set(CPACK_PACKAGE_VERSION "${DIVAVADI_VERSION}")
@@ -29,7 +69,7 @@ install(CODE "
             \"\$ENV{DESTDIR}${divavadi_bindir}/$<TARGET_FILE_NAME:divavadi>\" COMMAND_ERROR_IS_FATAL ANY)
     endif()")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Divavadi developers <noreply@divavadi.invalid>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${divavadi_maintainer}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries (Qt, libjpeg, the C++ runtime) are read off the binary by dpkg-shlibdeps; the font is not a

@@ -1,9 +1,10 @@
-# The game's version in every form it is shown in, from project(VERSION) and DIVAVADI_VERSION_STAGE, and
-# the release date, read from the changelog entry that the version must have.
+# The game's version in every form it is shown in, from project(VERSION) and DIVAVADI_VERSION_STAGE, and the
+# release date, read from the release notes (NEWS), whose first entry must be this version's.
 #
-#   DIVAVADI_VERSION       1.2~beta   packages, --version, the AppStream release, the manual page
-#   DIVAVADI_VERSION_TEXT  1.2 beta   the About window
-#   DIVAVADI_RELEASE_DATE  2026-12-21 the AppStream release and the manual page
+#   DIVAVADI_VERSION        1.2~beta   packages, --version, the AppStream release, the manual page, the tarball
+#   DIVAVADI_VERSION_TEXT   1.2 beta   the About window
+#   DIVAVADI_RELEASE_DATE   2026-12-21 the AppStream release and the manual page
+#   DIVAVADI_RELEASES       every release in NEWS, newest first, as VERSION=YYYY-MM-DD (the package's changelog)
 
 if(DIVAVADI_VERSION_STAGE)
     # "~" makes dpkg (and AppStream) order a pre-release before the final version.
@@ -14,41 +15,39 @@ else()
     set(DIVAVADI_VERSION_TEXT "${PROJECT_VERSION}")
 endif()
 
-# The changelog's first entry is the release being built: "divavadi (VERSION) DISTRIBUTION; urgency=..."
-# and, at its end, " -- NAME <ADDRESS>  Mon, 21 Dec 2026 12:00:00 +0000".
-set(DIVAVADI_CHANGELOG ${PROJECT_SOURCE_DIR}/docs/changelog)
-set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${DIVAVADI_CHANGELOG})
-file(STRINGS ${DIVAVADI_CHANGELOG} changelog_head LIMIT_COUNT 1 REGEX "^divavadi \\(")
-string(REGEX REPLACE "^divavadi \\(([^)]*)\\).*" "\\1" changelog_version "${changelog_head}")
-if(NOT changelog_version STREQUAL DIVAVADI_VERSION)
-    message(FATAL_ERROR "The version is ${DIVAVADI_VERSION} but the first entry of docs/changelog is for "
-        "'${changelog_version}': give the release its changelog entry.")
+include(${CMAKE_CURRENT_LIST_DIR}/ReleaseDate.cmake)
+
+# NEWS: a heading "VERSION (YYYY-MM-DD)" opens each release's entry, the newest first.
+set(DIVAVADI_NEWS ${PROJECT_SOURCE_DIR}/NEWS)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${DIVAVADI_NEWS})
+file(STRINGS ${DIVAVADI_NEWS} news_headings REGEX "^[0-9][^ ]* \\([^)]*\\)$")
+set(DIVAVADI_RELEASES "")
+foreach(heading IN LISTS news_headings)
+    string(REGEX REPLACE "^([^ ]+) \\(([^)]*)\\)$" "\\1" release_version "${heading}")
+    string(REGEX REPLACE "^([^ ]+) \\(([^)]*)\\)$" "\\2" release_date "${heading}")
+    divavadi_date_epoch("${release_date}" release_epoch release_rfc2822)
+    list(APPEND DIVAVADI_RELEASES "${release_version}=${release_date}")
+endforeach()
+list(LENGTH DIVAVADI_RELEASES release_count)
+if(release_count EQUAL 0)
+    message(FATAL_ERROR "NEWS has no release entry: each opens with a line 'VERSION (YYYY-MM-DD)'.")
 endif()
-file(STRINGS ${DIVAVADI_CHANGELOG} changelog_trailer LIMIT_COUNT 1 REGEX "^ -- ")
-if(NOT changelog_trailer MATCHES ">  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
-    message(FATAL_ERROR "docs/changelog: the first entry's closing line gives no date: '${changelog_trailer}'")
+list(GET DIVAVADI_RELEASES 0 latest)
+string(REGEX REPLACE "=.*" "" latest_version "${latest}")
+if(NOT latest_version STREQUAL DIVAVADI_VERSION)
+    message(FATAL_ERROR "The version is ${DIVAVADI_VERSION} but the first entry of NEWS is for "
+        "'${latest_version}': give the release its entry in NEWS.")
 endif()
-set(day ${CMAKE_MATCH_1})
-set(year ${CMAKE_MATCH_3})
-set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-list(FIND months ${CMAKE_MATCH_2} month)
-if(month LESS 0)
-    message(FATAL_ERROR "docs/changelog: no such month in '${changelog_trailer}'")
-endif()
-math(EXPR month "${month} + 1")
-string(LENGTH "${day}" day_length)
-if(day_length EQUAL 1)
-    set(day "0${day}")
-endif()
-if(month LESS 10)
-    set(month "0${month}")
-endif()
-set(DIVAVADI_RELEASE_DATE "${year}-${month}-${day}")
-unset(months)
-unset(day)
-unset(day_length)
-unset(month)
-unset(year)
+string(REGEX REPLACE ".*=" "" DIVAVADI_RELEASE_DATE "${latest}")
+unset(news_headings)
+unset(heading)
+unset(release_version)
+unset(release_date)
+unset(release_epoch)
+unset(release_rfc2822)
+unset(release_count)
+unset(latest)
+unset(latest_version)
 
 # The version as the program states it (--version, the About window), for every target that links
 # divavadi_version.

@@ -37,9 +37,13 @@ fi
 tarball=$(echo "$made" | tail -n 1)
 tar -C "$out" -xf "$tarball"
 unpacked=$out/$(basename "$tarball" .tar.xz)
+# A distributor's maintainer, with a space and letters beyond ASCII, must reach the package whole.
+maintainer_name='Jana Nováková'
+maintainer_email=jana@example.org
 # The checkout's own jobs setting, or a share of the machine that leaves room for the other tests.
 if ! log=$(cd "$unpacked" && CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4} \
-    ./scripts/package.sh "$out/build" "$out/deb" 2>&1); then
+    ./scripts/package.sh "$out/build" "$out/deb" -DDIVAVADI_PACKAGE_MAINTAINER_NAME="$maintainer_name" \
+    -DDIVAVADI_PACKAGE_MAINTAINER_EMAIL="$maintainer_email" 2>&1); then
     echo "$log"
     echo "FAIL: scripts/package.sh failed"
     exit 1
@@ -62,10 +66,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = divavadi ] || fail "Package is '$(field Package)'"
 [ "$(field Section)" = games ] || fail "Section is '$(field Section)'"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is '$(field Architecture)'"
-case $(field Maintainer) in
-    ?*" <"?*@?*">") ;;
-    *) fail "Maintainer '$(field Maintainer)' is not 'Name <address>'" ;;
-esac
+[ "$(field Maintainer)" = "$maintainer_name <$maintainer_email>" ] ||
+    fail "Maintainer is '$(field Maintainer)', configured as '$maintainer_name <$maintainer_email>'"
 [ -z "$(field Homepage)" ] || fail "Homepage '$(field Homepage)': the game has no homepage"
 
 # Package names alone, without version constraints; alternatives ("a | b") count as each of their names.
@@ -94,6 +96,15 @@ wrong=$(echo "$listing" | awk '
     fail "entries with a wrong owner or mode:"
     echo "$wrong"
 }
+
+# Every member carries the release's date, NEWS's first entry at midnight UTC, whatever the build's own time was.
+news_date=$(sed -n 's/^[0-9][^ ]* (\([0-9-]*\))$/\1/p' "$unpacked/NEWS" | head -n 1)
+release_time=$(TZ=UTC date -d "@$(TZ=UTC date -d "$news_date" +%s)" '+%Y-%m-%d %H:%M')
+dated=$(TZ=UTC dpkg-deb -c "$deb" | awk -v want="$release_time" '$4 " " $5 != want')
+[ -z "$dated" ] || fail "members not dated $release_time (NEWS: $news_date):"$'\n'"$dated"
+ar_dates=$(TZ=UTC ar tv "$deb" | awk '{ print $4, $5, $6, $7 }' | sort -u)
+[ "$ar_dates" = "$(TZ=UTC LC_ALL=C date -d "$news_date" '+%b %-d %H:%M %Y')" ] ||
+    fail "the .deb's own members are dated '$ar_dates', not $news_date"
 
 # lintian as a games maintainer runs it: every tag down to pedantic, experimental ones included.
 lintian_out=$(lintian -EvIL +pedantic --show-overrides "$deb" 2>&1)
@@ -160,6 +171,13 @@ release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$tree/usr/share/meta
 [ "$release" = "$version" ] || fail "the metainfo's first release is '$release', the package is $version"
 changelog=$(zcat "$tree/usr/share/doc/divavadi/changelog.gz" | head -n 1)
 [ "${changelog%%)*}" = "divavadi ($version" ] || fail "the changelog begins '$changelog', the package is $version"
+# The package's changelog names the configured maintainer and says it is the package's; the notes are NEWS.
+zcat "$tree/usr/share/doc/divavadi/changelog.gz" >"$out/changelog"
+parsed=$(dpkg-parsechangelog -l "$out/changelog" 2>&1)
+echo "$parsed" | grep -qxF "Maintainer: $maintainer_name <$maintainer_email>" ||
+    fail "the changelog's maintainer is not the configured one:"$'\n'"$parsed"
+echo "$parsed" | grep -q 'This changelog belongs to the package' || fail "the changelog does not say it is the package's"
+zcat "$tree/usr/share/doc/divavadi/NEWS.gz" | cmp -s - "$unpacked/NEWS" || fail "NEWS.gz is not the tarball's NEWS"
 header=$(zcat "$page" | grep '^\.TH ')
 echo "$header" | grep -qF "\"divavadi $version\"" || fail "the manual page's header '$header' does not give $version"
 [ "$(basename "$tarball")" = "divavadi-$version.tar.xz" ] || fail "the source tarball is $(basename "$tarball")"
