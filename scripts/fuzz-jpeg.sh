@@ -7,10 +7,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/fuzz
 "$root/scripts/install-deps.sh" fuzz
 
+# The target lives with the decoder's tests, so the tests are configured (not built: only the target is), without
+# the lint test, which would want clang-tidy.
+mkdir -p "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_CXX_FLAGS='-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer' \
-    -DCMAKE_EXE_LINKER_FLAGS='-fsanitize=address,undefined' -DDIVAVADI_BUILD_BENCHMARKS=OFF >"$build.configure.log" \
-    || { cat "$build.configure.log"; exit 1; }
+    -DCMAKE_EXE_LINKER_FLAGS='-fsanitize=address,undefined' -DBUILD_TESTING=ON -DDIVAVADI_LINT=OFF \
+    -DDIVAVADI_BUILD_BENCHMARKS=OFF >"$build/configure.log" \
+    || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" --target fuzz_jpeg
 fuzzer=$build/tests/jpeg/fuzz_jpeg
 [ -x "$fuzzer" ] || { echo "fuzz-jpeg: clang++ has no libFuzzer here, fuzz_jpeg was not built" >&2; exit 1; }

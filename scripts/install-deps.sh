@@ -18,7 +18,8 @@ test=("${package[@]}" libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-a
 test+=(diffoscope-minimal)
 # The Wayland run: a compositor with its X server, and Qt's Wayland plugin as desktops have it.
 test+=(weston xwayland qt6-wayland)
-fuzz=("${build[@]}" clang libclang-rt-14-dev)
+# The fuzz target is configured with the tests, whose configuration looks for GoogleTest and the X test headers.
+fuzz=("${build[@]}" clang libclang-rt-14-dev libgtest-dev libx11-dev libxtst-dev)
 leaks=("${test[@]}" valgrind)
 docs=(imagemagick)
 # The core's benchmark is Google Benchmark, the start-up probe speaks Xlib, DAMAGE and XTEST; the peers are
