@@ -3,11 +3,7 @@
 # Debian wants the licence at this path in every package.
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 
-# Who answers for the package: a distributor sets both. The defaults are placeholders, and say so.
-set(DIVAVADI_PACKAGE_MAINTAINER_NAME "The Divavadi developers" CACHE STRING
-    "The package's maintainer (Maintainer field, changelog); the default is a placeholder")
-set(DIVAVADI_PACKAGE_MAINTAINER_EMAIL "noreply@divavadi.invalid" CACHE STRING
-    "The package maintainer's mail address; the default is a placeholder")
+# The maintainer, from cmake/Options.cmake; a build that keeps the placeholder says so.
 set(divavadi_maintainer "${DIVAVADI_PACKAGE_MAINTAINER_NAME} <${DIVAVADI_PACKAGE_MAINTAINER_EMAIL}>")
 if(DIVAVADI_PACKAGE_MAINTAINER_EMAIL STREQUAL "noreply@divavadi.invalid")
     message(STATUS "Package maintainer: ${divavadi_maintainer}, a placeholder "

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Starts the real game on a private Xvfb and saves screenshots of its windows into docs/screenshots/.
+# Starts the real game on a private Xvfb and saves screenshots of its windows into docs/screenshots/, or OUT_DIR.
+# Usage: scripts/screenshots.sh [OUT_DIR]
 set -euo pipefail
+out=$(realpath -m "${1:-$(dirname "$0")/../docs/screenshots}")
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 command -v import >/dev/null || scripts/install-deps.sh docs
@@ -8,7 +10,6 @@ cmake --preset release >/dev/null
 cmake --build --preset release
 source scripts/x-session.sh
 
-out=docs/screenshots
 mkdir -p "$out"
 start_xvfb
 start_game build/release/divavadi
