@@ -15,10 +15,14 @@ option(DIVAVADI_LINT "With the tests: check formatting and run clang-tidy as a t
 set(DIVAVADI_INSTALL_BINDIR games CACHE STRING "Where the binary goes (bin where no games folder is on PATH)")
 # The texts that name the author in the About window; whatever they hold, the generated header keeps them as
 # string literals, and the window shows them as plain text.
-set(DIVAVADI_ABOUT_INSTITUTION "Учебная мастерская «Дивавади»" CACHE STRING "About window: the author's institution (the default is a placeholder)")
-set(DIVAVADI_ABOUT_STUDIES "Студент второго курса, группа ПИ-21" CACHE STRING "About window: course and group (the default is a placeholder)")
-set(DIVAVADI_ABOUT_AUTHOR "Разработчики Дивавади" CACHE STRING "About window: the author's name (the default is a placeholder)")
-set(DIVAVADI_ABOUT_EMAIL "divavadi@example.org" CACHE STRING "About window: the author's mail address (the default is a placeholder)")
+set(DIVAVADI_ABOUT_INSTITUTION "Учебная мастерская «Дивавади»" CACHE STRING
+    "About window: the author's institution (the default is a placeholder)")
+set(DIVAVADI_ABOUT_STUDIES "Студент второго курса, группа ПИ-21" CACHE STRING
+    "About window: course and group (the default is a placeholder)")
+set(DIVAVADI_ABOUT_AUTHOR "Разработчики Дивавади" CACHE STRING
+    "About window: the author's name (the default is a placeholder)")
+set(DIVAVADI_ABOUT_EMAIL "divavadi@example.org" CACHE STRING
+    "About window: the author's mail address (the default is a placeholder)")
 # Who answers for the Debian package: its Maintainer field and its changelog's entries. Both defaults are
 # placeholders (the address is in the .invalid domain, which no mail reaches).
 set(DIVAVADI_PACKAGE_MAINTAINER_NAME "The Divavadi developers" CACHE STRING
