@@ -1,6 +1,8 @@
 // The command line: --help and --version answered with no display, Qt's options let through, others refused.
 #include "CommandLine.h"
 
+#include "OneLine.h"
+#include "QtOptions.h"
 #include "Version.h"
 
 #include <QCommandLineOption>
@@ -15,13 +17,6 @@ namespace divavadi {
 
 namespace {
 
-// What the application object reads from argv for itself: the platform, X11 and style options of
-// QGuiApplication, its X11 plugin and QApplication. The game knows them only to let them pass.
-const char* const QtOptionsWithValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
-    "display", "geometry", "qwindowgeometry", "title", "qwindowtitle", "icon", "qwindowicon", "name",
-    "visual", "session", "style", "stylesheet", "qmljsdebugger"};
-const char* const QtFlags[] = {"reverse", "testability", "widgetcount", "sync", "nograb", "dograb"};
-
 const char* const HelpText = "Usage: divavadi [Qt options]\n"
                              "The sliding fifteen puzzle: click the tiles next to the empty cell to put\n"
                              "them back in order, 1 to 15. The game's windows are in Russian.\n"
@@ -35,7 +30,7 @@ const char* const HelpText = "Usage: divavadi [Qt options]\n"
 
 void refuse(const QString& what)
 {
-    std::fprintf(stderr, "divavadi: %s; 'divavadi --help' lists the options\n", qUtf8Printable(what));
+    std::fprintf(stderr, "divavadi: %s; 'divavadi --help' lists the options\n", oneLine(what).constData());
 }
 
 // The argument as it was typed, for an option the parser names without its dashes or value.
@@ -102,6 +97,26 @@ std::optional<int> answerCommandLine(int argc, const char* const argv[])
     if (parser.isSet(version)) {
         std::fputs("divavadi " DIVAVADI_VERSION "\n", stdout);
         return 0;
+    }
+    // An empty value is a word left out, as by an unset shell variable: Qt would take "-platform ''"
+    // for a plugin of no name, and the others for no setting at all.
+    for (const char* name : QtOptionsWithValue) {
+        const QString option = QLatin1String(name);
+        if (parser.isSet(option) && parser.values(option).contains(QString())) {
+            refuse(QStringLiteral("empty value after '%1'").arg(typedOption(arguments, option)));
+            return UsageExitCode;
+        }
+    }
+    // Qt's X11 plugin drops an id it cannot read without a word.
+    const QString visual = QStringLiteral("visual");
+    if (parser.isSet(visual)) {
+        bool ok = false;
+        parser.value(visual).toUtf8().toUInt(&ok, 0);
+        if (!ok) {
+            refuse(QStringLiteral("'%1' takes a visual id, such as 0x21, not '%2'")
+                       .arg(typedOption(arguments, visual), parser.value(visual)));
+            return UsageExitCode;
+        }
     }
     // The game opens no files: an argument is a mistake, not something to ignore.
     if (!parser.positionalArguments().isEmpty()) {

@@ -1,6 +1,8 @@
 // The application object, made only where a display can be opened; otherwise one line on stderr.
 #include "Startup.h"
 
+#include "Locale.h"
+#include "OneLine.h"
 #include "Platform.h"
 #include "TerminationSignals.h"
 
@@ -9,6 +11,7 @@
 #include <QLoggingCategory>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,11 +24,17 @@ namespace {
 
 void printNoDisplay(const QString& reason)
 {
-    std::fprintf(stderr, "divavadi: cannot open a display: %s\n", qUtf8Printable(reason));
+    std::fprintf(stderr, "divavadi: cannot open a display: %s\n", oneLine(reason).constData());
     std::fflush(stderr);
 }
 
 QString firstLine(const QString& text) { return text.section(QLatin1Char('\n'), 0, 0).trimmed(); }
+
+// QStandardPaths warns of a missing or odd XDG_RUNTIME_DIR whatever the platform: never the cause.
+bool isAboutThePlatform(const QString& warning)
+{
+    return !warning.startsWith(QLatin1String("QStandardPaths: "));
+}
 
 // A null string stays null: Qt's message pattern writes "category: " for any category but none.
 const char* orNull(const QByteArray& text) { return text.isNull() ? nullptr : text.constData(); }
@@ -92,7 +101,8 @@ void holdStartMessages(QtMsgType type, const QMessageLogContext& context, const 
     const std::lock_guard<std::mutex> lock(heldMutex);
     const bool library = context.category != nullptr && std::strcmp(context.category, LibraryCategory) == 0;
     if (type == QtWarningMsg || type == QtCriticalMsg) {
-        warnings.push_back(firstLine(text));
+        // Whole: a display name can hold a line break, which the one line shows escaped.
+        warnings.push_back(text.trimmed());
     } else if (library && type == QtDebugMsg && text.contains(QLatin1String("/platforms/"))) {
         // "/usr/lib/.../platforms/libqxcb.so" cannot load: Cannot load library ...: (the loader's reason)
         const QLatin1String marker("cannot load: ");
@@ -104,10 +114,11 @@ void holdStartMessages(QtMsgType type, const QMessageLogContext& context, const 
     if (type == QtFatalMsg) {
         // The plugin tried last gave its cause last; a failed library load outranks any warning.
         QString reason = firstLine(text);
+        const auto cause = std::find_if(warnings.rbegin(), warnings.rend(), isAboutThePlatform);
         if (!libraryFailure.isEmpty()) {
             reason = libraryFailure;
-        } else if (!warnings.empty()) {
-            reason = warnings.back();
+        } else if (cause != warnings.rend()) {
+            reason = *cause;
         }
         printNoDisplay(reason);
         std::_Exit(NoDisplayExitCode);
@@ -160,11 +171,13 @@ std::unique_ptr<QApplication> openApplication(int& argc, char* argv[])
     // Some plugins start without a screen (linuxfb with no framebuffer) and Qt aborts at the first
     // window; their first warning says what they missed.
     if (QGuiApplication::screens().isEmpty()) {
-        printNoDisplay(heard.empty() ? QStringLiteral("the platform has no screen") : heard.front());
+        const auto cause = std::find_if(heard.begin(), heard.end(), isAboutThePlatform);
+        printNoDisplay(cause == heard.end() ? QStringLiteral("the platform has no screen") : *cause);
         return nullptr;
     }
     passOn(held);
     quitOnTerminationSignals();
+    useUtf8CharacterSet();
     return app;
 }
 

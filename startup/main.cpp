@@ -1,12 +1,14 @@
 // Start-up: the command line, the application object, its three windows, and the event loop.
 #include "AboutMe.h"
 #include "CommandLine.h"
+#include "DrawingThread.h"
 #include "FirstFrameIcon.h"
 #include "My.h"
 #include "ScaleFactor.h"
 #include "Startup.h"
 #include "Translations.h"
 #include "Version.h"
+#include "XVisual.h"
 #include "progr.h"
 
 #include <QApplication>
@@ -20,10 +22,15 @@ int main(int argc, char* argv[])
     if (const std::optional<int> answered = divavadi::answerCommandLine(argc, argv)) {
         return *answered;
     }
-    divavadi::dropUnusableScaleFactor();
+    divavadi::dropUnusableScaleSettings();
+    // Read before the application object takes the option from argv.
+    const std::optional<divavadi::VisualRequest> visual = divavadi::requestedVisual(argc, argv);
     const std::unique_ptr<QApplication> app = divavadi::openApplication(argc, argv);
     if (!app) {
         return divavadi::NoDisplayExitCode;
+    }
+    if (visual && !divavadi::screenHasVisual(*visual)) {
+        return divavadi::UsageExitCode;
     }
     QApplication::setApplicationName(QStringLiteral("Divavadi"));
     QApplication::setApplicationVersion(QStringLiteral(DIVAVADI_VERSION_TEXT));
@@ -37,6 +44,9 @@ int main(int argc, char* argv[])
     divavadi::TForm2 Form2(&Form1);
     Form1.setAboutWindow(&obomne);
     Form1.setHelpWindow(&Form2);
+
+    // After the windows, whose making starts the accessibility bus's thread, which start-up waits for.
+    divavadi::keepOneDrawingThread();
 
     // Every window takes the application's icon, given once the main window is on screen.
     divavadi::setIconAfterFirstFrame(Form1);
