@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QIcon>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace divavadi {
 
@@ -15,13 +17,17 @@ namespace {
 // Waits for the first paint of the window it watches, then sets the icon and goes.
 class IconAfterFirstFrame : public QObject {
 public:
-    explicit IconAfterFirstFrame(QObject* parent) : QObject(parent)
+    explicit IconAfterFirstFrame(QWidget* window) : QObject(window)
     {
         // A zero timer fires once the event loop is back, after the frame has gone to the screen.
         afterFrame_.setSingleShot(true);
         afterFrame_.setInterval(0);
-        connect(&afterFrame_, &QTimer::timeout, this, [this] {
-            QApplication::setWindowIcon(programIcon());
+        connect(&afterFrame_, &QTimer::timeout, this, [this, window] {
+            // Qt has put the icon of "-icon FILE" on the shown window, before any application icon
+            // exists: the player's choice, for every window.
+            const QWindow* shown = window->windowHandle();
+            const QIcon given = shown != nullptr ? shown->icon() : QIcon();
+            QApplication::setWindowIcon(given.isNull() ? programIcon() : given);
             deleteLater();
         });
     }

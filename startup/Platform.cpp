@@ -30,6 +30,16 @@ bool isOption(const char* argument, const char* name)
     return std::strcmp(argument, name) == 0;
 }
 
+// "-name" or "--name", one of Qt's options with a value, given without it.
+bool isBareQtOptionWithValue(const char* argument)
+{
+    if (argument[0] != '-') {
+        return false;
+    }
+    const char* name = argument + (argument[1] == '-' ? 2 : 1);
+    return isQtOptionWithValue(name, std::strlen(name));
+}
+
 // Where "-name=value" or "--name=value" names one of Qt's options with a value, the position of its '='.
 const char* equalsOfQtOption(const char* argument)
 {
@@ -54,6 +64,12 @@ PlatformArguments::PlatformArguments(int argc, char* argv[])
         if (equals == nullptr) {
             arguments_.push_back(argv[i]);
             origins_.push_back(i);
+            // The value of "-title -display=:7" is "-display=:7", as Qt reads it.
+            if (i > 0 && isBareQtOptionWithValue(argv[i]) && i + 1 < argc) {
+                ++i;
+                arguments_.push_back(argv[i]);
+                origins_.push_back(i);
+            }
             continue;
         }
         const char* name = argv[i] + (argv[i][1] == '-' ? 2 : 1);

@@ -1,5 +1,6 @@
 // The platform the game asks Qt for, from the environment and the command line, and the arguments Qt leaves.
 #include "Platform.h"
+#include "QtOptions.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -71,7 +72,10 @@ class PlatformTest : public QObject {
 private slots:
     void choosesFromTheDisplayGiven_data();
     void choosesFromTheDisplayGiven();
+    void splitsEveryQtOptionWithAValue_data();
+    void splitsEveryQtOptionWithAValue();
     void givesBackWhatQtLeaves();
+    void givesBackSplitOptionsWhole();
 };
 
 void PlatformTest::choosesFromTheDisplayGiven_data()
@@ -106,6 +110,25 @@ void PlatformTest::choosesFromTheDisplayGiven_data()
         << QStringList{"divavadi", "--display", ":5"} << QStringList{"divavadi", "-platform", "xcb", "--display", ":5"} << true;
     QTest::newRow("other arguments kept")         << QByteArray(":0") << QByteArray("-") << QByteArray("-")
         << QStringList{"divavadi", "-foo", "bar"} << QStringList{"divavadi", "-platform", "xcb", "-foo", "bar"} << true;
+    // Qt reads "-display :5", never "-display=:5": the = forms are split before anything reads them.
+    QTest::newRow("--display=, nothing else")     << QByteArray("-") << QByteArray("-") << QByteArray("-")
+        << QStringList{"divavadi", "--display=:5"} << QStringList{"divavadi", "-platform", "xcb", "-display", ":5"} << true;
+    QTest::newRow("-platform= honoured")          << QByteArray(":0") << QByteArray("-") << QByteArray("-")
+        << QStringList{"divavadi", "-platform=wayland"} << QStringList{"divavadi", "-platform", "wayland"} << true;
+    QTest::newRow("--platform=, no display")      << QByteArray("-") << QByteArray("-") << QByteArray("-")
+        << QStringList{"divavadi", "--platform=offscreen"} << QStringList{"divavadi", "-platform", "offscreen"} << true;
+    QTest::newRow("split at the first =")         << QByteArray(":0") << QByteArray("-") << QByteArray("-")
+        << QStringList{"divavadi", "--title=a=b"} << QStringList{"divavadi", "-platform", "xcb", "-title", "a=b"} << true;
+    QTest::newRow("an empty value kept")          << QByteArray(":0") << QByteArray("-") << QByteArray("-")
+        << QStringList{"divavadi", "-style="} << QStringList{"divavadi", "-platform", "xcb", "-style", ""} << true;
+    QTest::newRow("a flag's = left alone")        << QByteArray(":0") << QByteArray("-") << QByteArray("-")
+        << QStringList{"divavadi", "-reverse=1"} << QStringList{"divavadi", "-platform", "xcb", "-reverse=1"} << true;
+    QTest::newRow("other = forms left alone")     << QByteArray(":0") << QByteArray("-") << QByteArray("-")
+        << QStringList{"divavadi", "--size=5", "-displayx=1", "x=-display"}
+        << QStringList{"divavadi", "-platform", "xcb", "--size=5", "-displayx=1", "x=-display"} << true;
+    QTest::newRow("a value that looks like one")  << QByteArray(":0") << QByteArray("-") << QByteArray("-")
+        << QStringList{"divavadi", "-title", "-display=:7"}
+        << QStringList{"divavadi", "-platform", "xcb", "-title", "-display=:7"} << true;
     // clang-format on
 }
 
@@ -126,6 +149,29 @@ void PlatformTest::choosesFromTheDisplayGiven()
     QCOMPARE(chosen.argv()[chosen.argc()], nullptr);
 }
 
+void PlatformTest::splitsEveryQtOptionWithAValue_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QStringList>("forQt");
+    for (const char* name : divavadi::QtOptionsWithValue) {
+        for (const char* dashes : {"-", "--"}) {
+            const QString given = QStringLiteral("%1%2=v 1").arg(QLatin1String(dashes), QLatin1String(name));
+            QTest::newRow(qPrintable(given))
+                << given << QStringList {"divavadi", QLatin1Char('-') + QLatin1String(name), "v 1"};
+        }
+    }
+}
+
+void PlatformTest::splitsEveryQtOptionWithAValue()
+{
+    QFETCH(QString, given);
+    QFETCH(QStringList, forQt);
+    const Environment environment("-", "-", "offscreen");
+    Arguments arguments(QStringList {"divavadi", given});
+    divavadi::PlatformArguments chosen(arguments.count(), arguments.pointers.data());
+    QCOMPARE(listOf(chosen.argc(), chosen.argv()), forQt);
+}
+
 void PlatformTest::givesBackWhatQtLeaves()
 {
     // Qt takes -platform and its value; the options of the X11 plugin stay with another platform.
@@ -141,6 +187,22 @@ void PlatformTest::givesBackWhatQtLeaves()
         QCOMPARE(listOf(argc, given.pointers.data()), left);
         QCOMPARE(given.pointers[argc], nullptr);
         QCOMPARE(QCoreApplication::arguments(), left);
+    }
+}
+
+void PlatformTest::givesBackSplitOptionsWhole()
+{
+    // Another platform leaves the X11 plugin's -display: given back as it was typed, once.
+    const Environment environment(":0", "-", "-");
+    Arguments given(QStringList {"divavadi", "--platform=offscreen", "-display=:9", "-foo"});
+    int argc = given.count();
+    divavadi::PlatformArguments chosen(argc, given.pointers.data());
+    {
+        const QGuiApplication app(chosen.argc(), chosen.argv());
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+        chosen.giveBack(argc, given.pointers.data());
+        QCOMPARE(listOf(argc, given.pointers.data()), (QStringList {"divavadi", "-display=:9", "-foo"}));
+        QCOMPARE(given.pointers[argc], nullptr);
     }
 }
 
