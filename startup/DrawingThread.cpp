@@ -4,10 +4,13 @@
 #include <QSemaphore>
 #include <QThreadPool>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace divavadi {
 
@@ -22,9 +25,15 @@ constexpr int StartMilliseconds = 10000;
 void* nothing(void* /*unused*/) { return nullptr; }
 
 // 0, or why no thread can be started: tried with a thread of our own first, as one the pool fails
-// to start is lost to it, and its task with it.
+// to start is lost to it, and its task with it. A Qt thread also opens a descriptor for its event
+// loop's wake-ups as it starts, and without one GLib ends the process.
 int threadStartError()
 {
+    const int wakeUp = eventfd(0, EFD_CLOEXEC);
+    if (wakeUp < 0) {
+        return errno;
+    }
+    close(wakeUp);
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, DrawingStackSize);

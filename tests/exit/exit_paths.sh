@@ -28,27 +28,46 @@ setup_about() { open_about; xdotool windowfocus --sync "$ABOUT"; }
 setup_colour() { xdotool key F3; wait_window "$COLOUR_TITLE_PATTERN" >/dev/null; }
 setup_help() { xdotool key F1; HELP=$(wait_window "$HELP_TITLE_PATTERN"); }
 setup_no_bus() { :; }
+setup_no_threads() {
+    # Room for what the game allocates, none for a thread's stack (8 MB by default): as when the user's
+    # processes are at their limit, no thread can be started any more.
+    local data
+    data=$(awk '/^VmData:/ { print $2 }' "/proc/$GAME_PID/status")
+    prlimit --pid "$GAME_PID" --data=$(( (data + 4096) * 1024 ))
+}
 setup_gtk_colour() {
     # The same chooser, drawn by GTK: the gtk3 platform theme runs it in GTK's own main loop.
     xdotool key F3
     COLOUR=$(wait_window "$COLOUR_TITLE_PATTERN")
     xprop -id "$COLOUR" | grep -q '^_GTK_' || fail "$case_name: the colour chooser is not GTK's (is qt6-gtk-platformtheme installed?)"
 }
-# The bad factors are dropped with one line, and the window comes at scale 1; a good one stays.
+# The bad scale settings are dropped with one line naming the setting (the first of the case's environment),
+# and the window comes as without it; a good one stays.
 main_window_width() { xdotool getwindowgeometry --shell "$WINDOW" | sed -n 's/^WIDTH=//p'; }
-scale_factor_lines() { grep -c 'QT_SCALE_FACTOR' "$WORK_DIR/game.log" || true; }
+scale_setting_lines() { grep -cE 'QT_SCALE_FACTOR|QT_SCREEN_SCALE_FACTORS|QT_FONT_DPI' "$WORK_DIR/game.log" || true; }
+expect_width() {
+    [[ $(main_window_width) -eq $1 ]] || fail "$case_name: window width $(main_window_width), expected $1"
+}
+expect_one_line_ignoring() {
+    [[ $(scale_setting_lines) -eq 1 ]] && grep -q "^divavadi: $1=.* is ignored: " "$WORK_DIR/game.log" ||
+        fail "$case_name: expected one line saying $1 is ignored: $(cat "$WORK_DIR/game.log")"
+}
 setup_scale_ignored() {
-    [[ $(main_window_width) -eq 264 ]] || fail "$case_name: window width $(main_window_width), expected 264"
-    [[ $(scale_factor_lines) -eq 1 ]] && grep -q '^divavadi: QT_SCALE_FACTOR=.* is ignored' "$WORK_DIR/game.log" ||
-        fail "$case_name: expected one line saying the factor is ignored: $(cat "$WORK_DIR/game.log")"
+    expect_width 264
+    expect_one_line_ignoring "${case_environment%%=*}"
 }
 setup_scale_unset() {
-    [[ $(main_window_width) -eq 264 ]] || fail "$case_name: window width $(main_window_width), expected 264"
-    [[ $(scale_factor_lines) -eq 0 ]] || fail "$case_name: unexpected message: $(cat "$WORK_DIR/game.log")"
+    expect_width 264
+    [[ $(scale_setting_lines) -eq 0 ]] || fail "$case_name: unexpected message: $(cat "$WORK_DIR/game.log")"
 }
 setup_scale_doubled() {
-    [[ $(main_window_width) -eq 528 ]] || fail "$case_name: window width $(main_window_width), expected 528"
-    [[ $(scale_factor_lines) -eq 0 ]] || fail "$case_name: unexpected message: $(cat "$WORK_DIR/game.log")"
+    expect_width 528
+    [[ $(scale_setting_lines) -eq 0 ]] || fail "$case_name: unexpected message: $(cat "$WORK_DIR/game.log")"
+}
+# QT_SCALE_FACTOR=12 stays; the screen factor that would make it 144 goes.
+setup_scale_product() {
+    expect_width $(( 264 * 12 ))
+    expect_one_line_ignoring QT_SCREEN_SCALE_FACTORS
 }
 
 # Actions: what ends the game (or, for the last three, what must not).
@@ -78,6 +97,22 @@ act_close_help() {
     xdotool windowfocus --sync "$box"
     xdotool key Return
     sleep 0.3
+    xdotool windowfocus --sync "$WINDOW"
+    act_alt_x
+}
+act_help_to_the_end() {
+    # Qt's drawing hands large fills to a thread pool; a pool that cannot start a thread used to leave
+    # the help window waiting for it for ever.
+    xdotool key F1
+    wait_window '^Подождите\.\.\.$' >/dev/null
+    local box
+    box=$(wait_window '^Information$' 8)
+    xdotool windowfocus --sync "$box"
+    xdotool key Return
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name '^Information$' >/dev/null 2>&1 || break
+        sleep 0.05
+    done
     xdotool windowfocus --sync "$WINDOW"
     act_alt_x
 }
@@ -156,6 +191,7 @@ how_it_ended() {
 # exited, not died of a signal. ENVIRONMENT: NAME=VALUE words for the game.
 case_body() {
     case_name=$1
+    case_environment=${5:-}
     rm -f "$WORK_DIR/game.pid" "$WORK_DIR/game.status"
     local assignment
     for assignment in ${5:-}; do printf 'export %q\n' "$assignment"; done >"$WORK_DIR/game.env"
@@ -290,11 +326,23 @@ run_case sigterm-gnome-colour-dialog  gtk_colour  term         143  "XDG_CURRENT
 # Without the GLib dispatcher Qt's events wait while GTK's loop runs: the grace ends the game.
 run_case sigterm-gtk-colour-no-glib   gtk_colour  term      SIGTERM "QT_NO_GLIB=1 $GTK_THEME"
 run_case sigterm-x-server-stopped     none     term_server_stopped  SIGTERM
-for factor in 0 -1 nan inf abc 1e-9 1e9; do
+for factor in 0 -1 nan inf abc 1e-9 1e9 0.1; do
     run_case "scale-factor-$factor"   scale_ignored  alt_x     0    "QT_SCALE_FACTOR=$factor"
 done
 run_case scale-factor-empty           scale_unset    alt_x     0    "QT_SCALE_FACTOR="
 run_case scale-factor-2               scale_doubled  alt_x     0    "QT_SCALE_FACTOR=2"
+# Each screen's factor, in the order of the screens or by name (Xvfb's one screen is named "screen").
+for factors in inf 1e-9 1e300 0.1 'inf;inf' screen=inf; do
+    run_case "screen-factors-$factors" scale_ignored alt_x     0    "QT_SCREEN_SCALE_FACTORS=$factors"
+done
+run_case screen-factors-2             scale_doubled  alt_x     0    "QT_SCREEN_SCALE_FACTORS=2"
+run_case screen-factors-screen=2      scale_doubled  alt_x     0    "QT_SCREEN_SCALE_FACTORS=screen=2"
+run_case scale-12-screen-factors-12   scale_product  alt_x     0    "QT_SCALE_FACTOR=12 QT_SCREEN_SCALE_FACTORS=12"
+for dpi in 100000 1; do
+    run_case "font-dpi-$dpi"          scale_ignored  alt_x     0    "QT_FONT_DPI=$dpi"
+done
+run_case font-dpi-192                 scale_doubled  alt_x     0    "QT_FONT_DPI=192"
+run_case help-with-no-thread-to-start no_threads help_to_the_end 0
 run_limit_case sigterm-nine-descriptors      --nofile=9:9
 run_limit_case sigterm-100-mb-address-space  --as=100000000
 # Last: it takes the X server down.
