@@ -104,7 +104,7 @@ act_help_to_the_end() {
     # Qt's drawing hands large fills to a thread pool; a pool that cannot start a thread used to leave
     # the help window waiting for it for ever.
     xdotool key F1
-    wait_window '^Подождите\.\.\.$' >/dev/null
+    wait_window "$HELP_TITLE_PATTERN" >/dev/null
     local box
     box=$(wait_window '^Information$' 8)
     xdotool windowfocus --sync "$box"

@@ -60,7 +60,7 @@ check() {
 
 no_socket='Failed to create wl_display \(No such file or directory\)'
 refused='Failed to create wl_display \(Connection refused\)'
-no_runtime_dir="QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '.+'"
+no_runtime_dir="QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '$work/.+'"
 
 #     name                                    exit reason                                          environment [-- arguments]
 check "nothing set"                           1 'no DISPLAY or WAYLAND_DISPLAY is set'
@@ -68,6 +68,10 @@ check "DISPLAY empty"                         1 'no DISPLAY or WAYLAND_DISPLAY i
 check "DISPLAY without a server"              1 "could not connect to display $free_display"      DISPLAY="$free_display"
 check "-display without a server"             1 "could not connect to display $free_display"      -- -display "$free_display"
 check "--display without a server"            1 "could not connect to display $free_display"      -- --display "$free_display"
+check "-display= without a server"            1 "could not connect to display $free_display"      -- -display="$free_display"
+check "--display= without a server"           1 "could not connect to display $free_display"      -- --display="$free_display"
+# The line stays one line, whatever the display's name holds.
+check "a line break in -display"              1 "could not connect to display $free_display\\\\nx"  -- -display "$free_display"$'\n'x
 check "-platform xcb, no DISPLAY"             1 'could not connect to display'                     -- -platform xcb
 check "xcb asked for, no DISPLAY"             1 'could not connect to display'                     QT_QPA_PLATFORM=xcb
 check "unknown platform plugin"               1 'Could not find the Qt platform plugin "nonesuch".*' QT_QPA_PLATFORM=nonesuch
@@ -78,13 +82,19 @@ check "Wayland session, X display dead"       1 "could not connect to display $f
       WAYLAND_DISPLAY=dead-wayland DISPLAY="$free_display"
 check "platform debug messages asked for"     1 "could not connect to display $free_display"      DISPLAY="$free_display" \
       'QT_LOGGING_RULES=qt.qpa.*=true'
-check "linuxfb without a framebuffer"         1 'Failed to open framebuffer /nonexistent \(No such file or directory\)' \
-      QT_QPA_PLATFORM=linuxfb:fb=/nonexistent
-check "eglfs without a framebuffer"           1 'EGLFS: Failed to open /nonexistent'               QT_QPA_PLATFORM=eglfs \
-      QT_QPA_EGLFS_INTEGRATION=none QT_QPA_EGLFS_FB=/nonexistent
-# Not a display fault: warnings made fatal abort as Qt has them do, with the warning printed.
+# A device path inside this test's own folder, which no package can have made.
+no_device="$work/no-framebuffer"
+check "linuxfb without a framebuffer"         1 "Failed to open framebuffer $no_device \\(No such file or directory\\)" \
+      QT_QPA_PLATFORM=linuxfb:fb="$no_device"
+# Qt warns of the missing runtime folder first: the framebuffer is still the cause named.
+check "linuxfb, no XDG_RUNTIME_DIR"           1 "Failed to open framebuffer $no_device \\(No such file or directory\\)" \
+      -u XDG_RUNTIME_DIR TMPDIR="$work" QT_QPA_PLATFORM=linuxfb:fb="$no_device"
+check "eglfs without a framebuffer"           1 "EGLFS: Failed to open $no_device"                 QT_QPA_PLATFORM=eglfs \
+      QT_QPA_EGLFS_INTEGRATION=none QT_QPA_EGLFS_FB="$no_device"
+# Not a display fault: warnings made fatal abort as Qt has them do, with the warning printed. Qt then
+# makes a runtime folder of its own, under TMPDIR.
 check "warnings fatal, no XDG_RUNTIME_DIR"    134 "$no_runtime_dir"                                -u XDG_RUNTIME_DIR \
-      QT_FATAL_WARNINGS=1 QT_QPA_PLATFORM=offscreen
+      TMPDIR="$work" QT_FATAL_WARNINGS=1 QT_QPA_PLATFORM=offscreen
 
 # An address-space limit just too small for the X11 plugin: the dynamic loader's own reason, not
 # "Could not load the Qt platform plugin". Below that window the loader fails before the game runs,

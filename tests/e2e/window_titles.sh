@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The real binary in every kind of locale, the C locale of a bare container first: each window's title is
+# right in every property a window manager reads (the legacy WM_NAME, whose character set is the C
+# library's, and _NET_WM_NAME), and a search by title finds it.
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/x-session.sh"
+binary=${1:?usage: window_titles.sh PATH-TO-divavadi}
+
+# title_of ID PROPERTY: the property's text, decoded in a UTF-8 locale whatever the test runs in.
+title_of() {
+    LC_ALL=C.UTF-8 xprop -id "$1" "$2" | sed -n "s/^$2([A-Z0-9_]*) = \"\\(.*\\)\"\$/\\1/p"
+}
+
+# titled NAME ID TITLE PATTERN: both title properties read TITLE, and xdotool's search by name finds the window.
+titled() {
+    local property text
+    for property in WM_NAME _NET_WM_NAME; do
+        text=$(title_of "$2" "$property")
+        [[ "$text" == "$3" ]] || fail "$case_name: the $1 window's $property reads '$text', expected '$3'"
+    done
+    xdotool search --onlyvisible --name "$4" 2>/dev/null | grep -qx "$2" ||
+        fail "$case_name: a search for the title '$3' does not find the $1 window"
+}
+
+# other_window KNOWN...: a visible window of the game's that is none of KNOWN, waiting up to 10 s.
+other_window() {
+    local id
+    for _ in $(seq 200); do
+        for id in $(xdotool search --onlyvisible --class '^Divavadi$' 2>/dev/null || true); do
+            [[ " $* " == *" $id "* ]] || { echo "$id"; return 0; }
+        done
+        sleep 0.05
+    done
+    fail "$case_name: no new window of the game's within 10 s"
+}
+
+checked=0
+# run_in NAME ENV-ARGUMENTS...: the game under `env -u LANG -u LC_ALL -u LC_CTYPE ENV-ARGUMENTS...`.
+run_in() {
+    case_name=$1
+    shift
+    env -u LANG -u LC_ALL -u LC_CTYPE "$@" "$binary" >"$WORK_DIR/game.log" 2>&1 &
+    GAME_PID=$!
+    WINDOW=$(other_window)
+    titled main "$WINDOW" "$MAIN_TITLE" "$MAIN_TITLE_PATTERN"
+    [[ $(title_of "$WINDOW" _NET_WM_ICON_NAME) == Divavadi ]] || fail "$case_name: the icon name is not Divavadi"
+
+    xdotool windowfocus --sync "$WINDOW"
+    xdotool key F1
+    titled help "$(other_window "$WINDOW")" "$HELP_TITLE" "$HELP_TITLE_PATTERN"
+    local box
+    box=$(wait_window '^Information$')
+    xdotool windowfocus --sync "$box"
+    xdotool key Return
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name '^Information$' >/dev/null 2>&1 || break
+        sleep 0.05
+    done
+
+    xdotool mousemove --window "$WINDOW" 20 $(( $(menu_height) + 20 )) click 3
+    sleep 0.3
+    xdotool key Cyrillic_o
+    titled About "$(other_window "$WINDOW")" "$ABOUT_TITLE" "$ABOUT_TITLE_PATTERN"
+
+    xdotool windowfocus --sync "$WINDOW"
+    xdotool key alt+x
+    wait_for_exit 5
+    [[ "$EXIT_CODE" -eq 0 ]] || fail "$case_name: Alt+X ended the game with exit code $EXIT_CODE"
+    printf '%-34s %s\n' "$case_name" "main, help-wait and About windows titled in WM_NAME and _NET_WM_NAME"
+    checked=$((checked + 1))
+}
+
+start_xvfb
+#      name                              locale settings
+run_in "none set (a bare container)"
+run_in "LC_ALL=C"                        LC_ALL=C
+run_in "LANG=POSIX"                      LANG=POSIX
+run_in "a locale not installed"          LANG=ru_RU.KOI8-R
+run_in "LC_CTYPE=C under LANG=C.UTF-8"   LC_CTYPE=C LANG=C.UTF-8
+run_in "LANG=C.UTF-8"                    LANG=C.UTF-8
+echo "window titles: right in all $checked locales"
