@@ -73,7 +73,8 @@ end_step() {
 elapsed() { printf '%d min %02d s' $(((SECONDS - started) / 60)) $(((SECONDS - started) % 60)); }
 
 # in_root [--offline] COMMAND: runs COMMAND in the root in a mount namespace of its own, holding /proc, the
-# host's /dev and the host's X socket folder; --offline adds a network namespace with no network at all.
+# host's /dev and the host's X socket folder; --offline adds a network namespace with no network at all. No
+# LANG, LC_ALL or LC_CTYPE: the C locale, as a bare container, cron or "su -" give it.
 in_root() {
     local namespaces=(--mount --propagation private)
     if [[ "$1" == --offline ]]; then
@@ -86,7 +87,7 @@ in_root() {
         mount -t proc proc "$root/proc"
         mount --rbind /dev "$root/dev"
         if [[ -n "$display" ]]; then mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"; fi
-        exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 ${display:+DISPLAY=$display} \
+        exec chroot "$root" /usr/bin/env -i HOME=/root ${display:+DISPLAY=$display} \
             PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
     ' bash "$root" "${IN_ROOT_DISPLAY:-}" "$@" </dev/null
 }
