@@ -3,8 +3,9 @@
 # bench, peers or fresh.
 set -euo pipefail
 
-# make is CMake's default generator, for a plain `cmake -S . -B build`; the presets use Ninja.
-build=(cmake make ninja-build g++ qt6-base-dev libjpeg62-turbo-dev fonts-dejavu-core)
+# make is CMake's default generator, for a plain `cmake -S . -B build`; the presets use Ninja. libxcb lists
+# the X visuals that -visual is checked against.
+build=(cmake make ninja-build g++ qt6-base-dev libjpeg62-turbo-dev libxcb1-dev fonts-dejavu-core)
 # cpack -G DEB reads the binary's library dependencies with file and dpkg-shlibdeps, and takes Debian's
 # build flags from dpkg-buildflags.
 package=("${build[@]}" dpkg-dev file)
