@@ -90,7 +90,8 @@ minimise_and_restore() {
     xdotool windowminimize --sync "$WINDOW"
     xprop -id "$WINDOW" WM_STATE | grep -q 'window state: Iconic' || fail "openbox did not minimise the main window"
     case $1 in
-        activate) xdotool windowactivate --sync "$WINDOW" ;;
+        # xdotool notes once that the active window could not be read while the window was iconic.
+        activate) xdotool windowactivate --sync "$WINDOW" 2>>"$WORK_DIR/xdotool.log" ;;
         map) xdotool windowmap --sync "$WINDOW" ;;
     esac
     xprop -id "$WINDOW" WM_STATE | grep -q 'window state: Normal' || fail "the main window was not restored by $1"
