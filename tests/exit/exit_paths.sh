@@ -342,7 +342,9 @@ for dpi in 100000 1; do
     run_case "font-dpi-$dpi"          scale_ignored  alt_x     0    "QT_FONT_DPI=$dpi"
 done
 run_case font-dpi-192                 scale_doubled  alt_x     0    "QT_FONT_DPI=192"
-run_case help-with-no-thread-to-start no_threads help_to_the_end 0
+# AddressSanitizer keeps freed memory aside (its quarantine), which the margin of no_threads cannot hold.
+run_case help-with-no-thread-to-start no_threads help_to_the_end 0 \
+    "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0"
 run_limit_case sigterm-nine-descriptors      --nofile=9:9
 run_limit_case sigterm-100-mb-address-space  --as=100000000
 # Last: it takes the X server down.
