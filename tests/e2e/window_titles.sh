@@ -11,27 +11,24 @@ title_of() {
     LC_ALL=C.UTF-8 xprop -id "$1" "$2" | sed -n "s/^$2([A-Z0-9_]*) = \"\\(.*\\)\"\$/\\1/p"
 }
 
-# titled NAME ID TITLE PATTERN: both title properties read TITLE, and xdotool's search by name finds the window.
+# titled NAME TITLE PATTERN: a visible window of the game's whose _NET_WM_NAME (UTF-8 in every locale) is
+# TITLE comes within 10 s; its WM_NAME reads TITLE too, and xdotool's search by name finds it. Prints its id.
 titled() {
-    local property text
-    for property in WM_NAME _NET_WM_NAME; do
-        text=$(title_of "$2" "$property")
-        [[ "$text" == "$3" ]] || fail "$case_name: the $1 window's $property reads '$text', expected '$3'"
-    done
-    xdotool search --onlyvisible --name "$4" 2>/dev/null | grep -qx "$2" ||
-        fail "$case_name: a search for the title '$3' does not find the $1 window"
-}
-
-# other_window KNOWN...: a visible window of the game's that is none of KNOWN, waiting up to 10 s.
-other_window() {
-    local id
+    local id= candidate
     for _ in $(seq 200); do
-        for id in $(xdotool search --onlyvisible --class '^Divavadi$' 2>/dev/null || true); do
-            [[ " $* " == *" $id "* ]] || { echo "$id"; return 0; }
+        for candidate in $(xdotool search --onlyvisible --class '^Divavadi$' 2>/dev/null || true); do
+            # A menu may close between the search and the look.
+            [[ $(title_of "$candidate" _NET_WM_NAME 2>/dev/null) == "$2" ]] && { id=$candidate; break 2; }
         done
         sleep 0.05
     done
-    fail "$case_name: no new window of the game's within 10 s"
+    [[ -n "$id" ]] || fail "$case_name: no $1 window titled '$2' in _NET_WM_NAME within 10 s"
+    local text
+    text=$(title_of "$id" WM_NAME)
+    [[ "$text" == "$2" ]] || fail "$case_name: the $1 window's WM_NAME reads '$text', expected '$2'"
+    xdotool search --onlyvisible --name "$3" 2>/dev/null | grep -qx "$id" ||
+        fail "$case_name: a search for the title '$2' does not find the $1 window"
+    echo "$id"
 }
 
 checked=0
@@ -41,13 +38,12 @@ run_in() {
     shift
     env -u LANG -u LC_ALL -u LC_CTYPE "$@" "$binary" >"$WORK_DIR/game.log" 2>&1 &
     GAME_PID=$!
-    WINDOW=$(other_window)
-    titled main "$WINDOW" "$MAIN_TITLE" "$MAIN_TITLE_PATTERN"
+    WINDOW=$(titled main "$MAIN_TITLE" "$MAIN_TITLE_PATTERN")
     [[ $(title_of "$WINDOW" _NET_WM_ICON_NAME) == Divavadi ]] || fail "$case_name: the icon name is not Divavadi"
 
     xdotool windowfocus --sync "$WINDOW"
     xdotool key F1
-    titled help "$(other_window "$WINDOW")" "$HELP_TITLE" "$HELP_TITLE_PATTERN"
+    titled help "$HELP_TITLE" "$HELP_TITLE_PATTERN" >/dev/null
     local box
     box=$(wait_window '^Information$')
     xdotool windowfocus --sync "$box"
@@ -60,7 +56,7 @@ run_in() {
     xdotool mousemove --window "$WINDOW" 20 $(( $(menu_height) + 20 )) click 3
     sleep 0.3
     xdotool key Cyrillic_o
-    titled About "$(other_window "$WINDOW")" "$ABOUT_TITLE" "$ABOUT_TITLE_PATTERN"
+    titled About "$ABOUT_TITLE" "$ABOUT_TITLE_PATTERN" >/dev/null
 
     xdotool windowfocus --sync "$WINDOW"
     xdotool key alt+x
