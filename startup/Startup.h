@@ -14,8 +14,9 @@ inline constexpr int NoDisplayExitCode = 1;
 // Qt's own cause, when no display can be opened: no platform is named and no display given, the
 // platform plugin fails to start (which Qt itself answers with abort() and a core dump), or it
 // starts without a screen. The messages Qt gives meanwhile are held and passed on once it exists.
-// Then the termination signals end its event loop (TerminationSignals.h). argc and argv lose the
-// options Qt takes, as with Qt's own constructor.
+// Then the termination signals end its event loop (TerminationSignals.h), and the C library's
+// character set is UTF-8 (Locale.h). argc and argv lose the options Qt takes, as with Qt's own
+// constructor.
 std::unique_ptr<QApplication> openApplication(int& argc, char* argv[]);
 
 }  // namespace divavadi
