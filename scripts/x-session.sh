@@ -96,11 +96,27 @@ listen_for_bells() {
 }
 bell_count() { grep -cx bell "$WORK_DIR/bells" || true; }
 
+# open_context_menu: a right click on the board's margin, returning once the menu is on screen; on a loaded
+# machine a fixed pause can end before it is, and a key pressed then goes to the board.
+open_context_menu() {
+    local before
+    before=$(xdotool search --onlyvisible --class '^Divavadi$' 2>/dev/null | wc -l)
+    xdotool mousemove --window "$WINDOW" 20 $(( $(menu_height) + 20 )) click 3
+    for _ in $(seq 200); do
+        if (( $(xdotool search --onlyvisible --class '^Divavadi$' 2>/dev/null | wc -l) > before )); then
+            # The menu takes the keyboard as it maps.
+            sleep 0.1
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "the context menu did not open within 10 s"
+}
+
 # open_about [SECONDS]: the About command (it has no shortcut) from the context menu, by its access key О
 # rather than its place in the menu; sets ABOUT to the About window.
 open_about() {
-    xdotool mousemove --window "$WINDOW" 20 $(( $(menu_height) + 20 )) click 3
-    sleep 0.3
+    open_context_menu
     xdotool key Cyrillic_o
     ABOUT=$(wait_window "$ABOUT_TITLE_PATTERN" "${1:-10}")
 }

@@ -53,8 +53,7 @@ run_in() {
         sleep 0.05
     done
 
-    xdotool mousemove --window "$WINDOW" 20 $(( $(menu_height) + 20 )) click 3
-    sleep 0.3
+    open_context_menu
     xdotool key Cyrillic_o
     titled About "$ABOUT_TITLE" "$ABOUT_TITLE_PATTERN" >/dev/null
 
