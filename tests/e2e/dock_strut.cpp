@@ -16,13 +16,13 @@ struct Strip {
 };
 
 // "left:200" or "top:100": a strip of that thickness along that edge of a screen WIDTH x HEIGHT.
-bool parse(const char* spec, int width, int height, Strip& strip)
+bool parse(const char* argument, int width, int height, Strip& strip)
 {
-    const char* colon = std::strchr(spec, ':');
+    const char* colon = std::strchr(argument, ':');
     if (colon == nullptr) {
         return false;
     }
-    const std::string edge(spec, colon);
+    const std::string edge(argument, colon);
     const int size = std::atoi(colon + 1);
     if (size <= 0) {
         return false;
