@@ -114,8 +114,22 @@ open_context_menu() {
 }
 
 # open_about [SECONDS]: the About command (it has no shortcut) from the context menu, by its access key О
-# rather than its place in the menu; sets ABOUT to the About window.
+# rather than its place in the menu; sets ABOUT to the About window. О is on no key of the Xvfb's map, so
+# xdotool maps it onto a spare key for the press, and a game that reads the press before the new map loses
+# it: the menu is then closed and the command given again, up to three times.
 open_about() {
+    local attempt
+    for attempt in 1 2; do
+        open_context_menu
+        xdotool key Cyrillic_o
+        for _ in $(seq 40); do
+            ABOUT=$(xdotool search --onlyvisible --name "$ABOUT_TITLE_PATTERN" 2>/dev/null | head -n1 || true)
+            [[ -n "$ABOUT" ]] && return 0
+            sleep 0.05
+        done
+        xdotool key Escape
+        sleep 0.2
+    done
     open_context_menu
     xdotool key Cyrillic_o
     ABOUT=$(wait_window "$ABOUT_TITLE_PATTERN" "${1:-10}")

@@ -11,17 +11,23 @@ title_of() {
     LC_ALL=C.UTF-8 xprop -id "$1" "$2" | sed -n "s/^$2([A-Z0-9_]*) = \"\\(.*\\)\"\$/\\1/p"
 }
 
-# titled NAME TITLE PATTERN: a visible window of the game's whose _NET_WM_NAME (UTF-8 in every locale) is
-# TITLE comes within 10 s; its WM_NAME reads TITLE too, and xdotool's search by name finds it. Prints its id.
-titled() {
-    local id= candidate
-    for _ in $(seq 200); do
+# find_titled TITLE SECONDS: a visible window of the game's whose _NET_WM_NAME (UTF-8 in every locale) is
+# TITLE, waiting up to SECONDS; prints its id, or nothing.
+find_titled() {
+    local candidate
+    for _ in $(seq $(( $2 * 20 ))); do
         for candidate in $(xdotool search --onlyvisible --class '^Divavadi$' 2>/dev/null || true); do
             # A menu may close between the search and the look.
-            [[ $(title_of "$candidate" _NET_WM_NAME 2>/dev/null) == "$2" ]] && { id=$candidate; break 2; }
+            [[ $(title_of "$candidate" _NET_WM_NAME 2>/dev/null) == "$1" ]] && { echo "$candidate"; return 0; }
         done
         sleep 0.05
     done
+}
+
+# titled NAME TITLE PATTERN [ID]: the window ID, or the one find_titled finds within 10 s, reads TITLE in
+# WM_NAME too, and xdotool's search by name finds it. Prints its id.
+titled() {
+    local id=${4:-$(find_titled "$2" 10)}
     [[ -n "$id" ]] || fail "$case_name: no $1 window titled '$2' in _NET_WM_NAME within 10 s"
     local text
     text=$(title_of "$id" WM_NAME)
@@ -53,9 +59,16 @@ run_in() {
         sleep 0.05
     done
 
-    open_context_menu
-    xdotool key Cyrillic_o
-    titled About "$ABOUT_TITLE" "$ABOUT_TITLE_PATTERN" >/dev/null
+    # As open_about does, by the access key, again where the game read the key before xdotool's new key map.
+    local about=
+    for _ in 1 2 3; do
+        open_context_menu
+        xdotool key Cyrillic_o
+        about=$(find_titled "$ABOUT_TITLE" 3)
+        [[ -n "$about" ]] && break
+        xdotool key Escape
+    done
+    titled About "$ABOUT_TITLE" "$ABOUT_TITLE_PATTERN" "$about" >/dev/null
 
     xdotool windowfocus --sync "$WINDOW"
     xdotool key alt+x
