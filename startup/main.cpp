@@ -4,6 +4,7 @@
 #include "FirstFrameIcon.h"
 #include "My.h"
 #include "ScaleFactor.h"
+#include "ScreenReaders.h"
 #include "Startup.h"
 #include "Translations.h"
 #include "Version.h"
@@ -21,6 +22,7 @@ int main(int argc, char* argv[])
         return *answered;
     }
     divavadi::dropUnusableScaleFactor();
+    divavadi::followScreenReaders();
     const std::unique_ptr<QApplication> app = divavadi::openApplication(argc, argv);
     if (!app) {
         return divavadi::NoDisplayExitCode;
