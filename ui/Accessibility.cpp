@@ -1,6 +1,4 @@
-// The main window's menu bar items and the About window's OK button as assistive technology sees them,
-// refusing their actions where a click is refused and otherwise as Qt presents them; and the install of
-// every interface of the game's own.
+// The menu bar items and About's OK as assistive technology sees them; the install of the game's interfaces.
 #include "Accessibility.h"
 
 #include "AboutMe.h"
@@ -18,6 +16,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+
+#include <utility>
 
 namespace divavadi {
 
@@ -119,7 +119,8 @@ public:
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
     }
 
     QStringList actionNames() const override
@@ -244,7 +245,23 @@ bool blockedByModal(const QWidget* window)
     return true;
 }
 
+std::function<void(QAccessibleEvent&)>& watcher()
+{
+    static std::function<void(QAccessibleEvent&)> watch;
+    return watch;
+}
+
 }  // namespace
+
+void sendAccessibleEvent(QAccessibleEvent& event)
+{
+    if (watcher()) {
+        watcher()(event);
+    }
+    QAccessible::updateAccessibility(&event);
+}
+
+void watchAccessibleEvents(std::function<void(QAccessibleEvent&)> watch) { watcher() = std::move(watch); }
 
 bool accessibleActionsRefused(const QWidget* widget)
 {

@@ -1,7 +1,9 @@
-// What the windows share towards assistive technology: the install of the game's own interfaces, and actions
-// refused wherever a click would be, behind a modal box and on the locked main window.
+// Accessibility the windows share: the game's own interfaces installed, actions refused where clicks are.
 #pragma once
 
+#include <functional>
+
+class QAccessibleEvent;
 class QAccessibleInterface;
 class QObject;
 class QString;
@@ -18,9 +20,15 @@ bool accessibleActionsRefused(const QWidget* widget);
 // ask their board (BoardArea); menu commands are off while the main window is locked.
 QAccessibleInterface* guardedAccessible(const QString& className, QObject* object);
 
+// Every accessibility event of the game's own goes through here to Qt, which passes it on only while
+// assistive technology listens; `watch`, when given, sees each one first: the window tests' ear, as
+// Qt's own test hook is deaf on a platform without accessibility.
+void sendAccessibleEvent(QAccessibleEvent& event);
+void watchAccessibleEvents(std::function<void(QAccessibleEvent&)> watch);
+
 // Installs every accessible interface of the game's own: the board, its cells and panels, the
-// announcer, the guarded items above, the About texts and the help-wait window. Qt keeps the first interface made for an
-// object, and a widget asks for its own as soon as it is made while a screen reader listens: the
+// announcer, the guarded items above, the About texts and the help-wait window. Qt keeps the first interface
+// made for an object, and a widget asks for its own as soon as it is made while a screen reader listens: the
 // windows call this before they make any widget. Only the first call installs.
 void installAccessibleInterfaces();
 

@@ -1,4 +1,4 @@
-// What assistive technology reads and says of the windows, beyond their captions: every such text, in one place.
+// Every text the windows give assistive technology beyond their captions, in one place.
 #pragma once
 
 #include <QString>

@@ -1,6 +1,7 @@
 // The board as assistive technology sees it: a four-by-four table of cells, and the notifications it says.
 #include "BoardArea.h"
 
+#include "Accessibility.h"
 #include "AccessibleTexts.h"
 #include "Board.h"
 #include "BoardPanel.h"
@@ -207,7 +208,7 @@ private:
 void send(QAccessibleInterface* iface, QAccessible::Event type)
 {
     QAccessibleEvent event(iface, type);
-    QAccessible::updateAccessibility(&event);
+    sendAccessibleEvent(event);
 }
 
 }  // namespace
@@ -235,7 +236,7 @@ void Announcer::say(const QString& text)
 {
     setAccessibleName(text);
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
+    sendAccessibleEvent(shown);
 }
 
 BoardArea::BoardArea(QWidget* parent) : QWidget(parent)
@@ -265,7 +266,7 @@ void BoardArea::setPressesRefused(bool refused)
     changed.disabled = true;
     for (int cell = 0; cell < CellCount; ++cell) {
         QAccessibleStateChangeEvent event(table->child(cell), changed);
-        QAccessible::updateAccessibility(&event);
+        sendAccessibleEvent(event);
     }
 }
 
@@ -278,8 +279,8 @@ void BoardArea::tileMoved(int fromCell, int toCell, bool solvesBoard)
     // changes it has not read yet: the winning move is said instead.
     if (solvesBoard) {
         QAccessibleInterface* cell = table->child(toCell);
-        announcer_->say(spoken::tileStandsAt(
-            cell->text(QAccessible::Name), rowOf(toCell) + 1, columnOf(toCell) + 1));
+        announcer_->say(
+            spoken::tileStandsAt(cell->text(QAccessible::Name), rowOf(toCell) + 1, columnOf(toCell) + 1));
         return;
     }
     send(table->child(toCell), QAccessible::Focus);
