@@ -112,10 +112,16 @@ EOF
         10 test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock"
 }
 
-# Orca with settings of its own and their defaults; it is up once it has said so.
+# Orca with settings of its own and their defaults; it is up once it has said so. Orca allows one instance a
+# user and ends any other at start: each run's Orca has a process namespace of its own, where it sees no
+# other and no other sees it (as root directly, otherwise through a user namespace mapping the user to itself).
 start_orca() {
-    local debug=()
+    local debug=() isolate=(unshare --pid --fork --mount-proc)
     [[ -n "${DIVAVADI_ORCA_DEBUG:-}" ]] && debug=(--debug-file="$DIVAVADI_ORCA_DEBUG")
-    in_group "$WORK_DIR/orca.log" env LC_ALL=C.UTF-8 orca --replace --user-prefs "$WORK_DIR/orca" "${debug[@]}"
+    [[ $(id -u) -eq 0 ]] || isolate=(unshare --map-current-user --pid --fork --mount-proc)
+    "${isolate[@]}" true 2>/dev/null || fail "no process namespace for Orca: $("${isolate[@]}" true 2>&1)"
+    # Not the namespace's first process, which no SIGTERM from outside reaches: a shell waits for it there.
+    in_group "$WORK_DIR/orca.log" env LC_ALL=C.UTF-8 "${isolate[@]}" \
+        sh -c '"$@" & wait $!' sh orca --user-prefs "$WORK_DIR/orca" "${debug[@]}"
     wait_for "Orca did not speak: $(cat "$WORK_DIR/orca.log")" 20 grep -q 'Screen reader on' "$SPEECH_FILE"
 }
