@@ -1,4 +1,4 @@
-// One tile or the blank of the board: a raised panel with a centred caption that reports left clicks.
+// One square of the board: a raised panel with a centred caption that reports left clicks.
 #pragma once
 
 #include <QLabel>
