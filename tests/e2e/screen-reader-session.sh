@@ -113,15 +113,19 @@ EOF
 }
 
 # Orca with settings of its own and their defaults; it is up once it has said so. Orca allows one instance a
-# user and ends any other at start: each run's Orca has a process namespace of its own, where it sees no
-# other and no other sees it (as root directly, otherwise through a user namespace mapping the user to itself).
+# user and ends any other at start: each run's Orca has process and mount namespaces of its own, with a /proc
+# of its own, where it sees no other Orca and no other sees it (as root directly, otherwise through a user
+# namespace mapping the user to itself). The root's propagation is left as it is, which a chroot cannot
+# change; /proc alone is made private before the new one covers it, so nothing reaches the outer /proc.
 start_orca() {
-    local debug=() isolate=(unshare --pid --fork --mount-proc)
+    local debug=() isolate=(unshare --mount --propagation unchanged --pid --fork --)
     [[ -n "${DIVAVADI_ORCA_DEBUG:-}" ]] && debug=(--debug-file="$DIVAVADI_ORCA_DEBUG")
-    [[ $(id -u) -eq 0 ]] || isolate=(unshare --map-current-user --pid --fork --mount-proc)
-    "${isolate[@]}" true 2>/dev/null || fail "no process namespace for Orca: $("${isolate[@]}" true 2>&1)"
-    # Not the namespace's first process, which no SIGTERM from outside reaches: a shell waits for it there.
+    [[ $(id -u) -eq 0 ]] || isolate=(unshare --map-current-user --mount --propagation unchanged --pid --fork --)
+    # The shell is the namespace's first process, which no SIGTERM from outside reaches; Orca is its child.
+    local inside='mount --make-private /proc && mount -t proc proc /proc || exit 1; "$@" & wait $!'
+    "${isolate[@]}" sh -c "$inside" sh true 2>/dev/null ||
+        fail "no process namespace for Orca: $("${isolate[@]}" sh -c "$inside" sh true 2>&1)"
     in_group "$WORK_DIR/orca.log" env LC_ALL=C.UTF-8 "${isolate[@]}" \
-        sh -c '"$@" & wait $!' sh orca --user-prefs "$WORK_DIR/orca" "${debug[@]}"
+        sh -c "$inside" sh orca --user-prefs "$WORK_DIR/orca" "${debug[@]}"
     wait_for "Orca did not speak: $(cat "$WORK_DIR/orca.log")" 20 grep -q 'Screen reader on' "$SPEECH_FILE"
 }
