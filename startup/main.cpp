@@ -5,6 +5,7 @@
 #include "FirstFrameIcon.h"
 #include "My.h"
 #include "ScaleFactor.h"
+#include "ScreenReaders.h"
 #include "Startup.h"
 #include "Translations.h"
 #include "Version.h"
@@ -23,6 +24,7 @@ int main(int argc, char* argv[])
         return *answered;
     }
     divavadi::dropUnusableScaleSettings();
+    divavadi::followScreenReaders();
     // Read before the application object takes the option from argv.
     const std::optional<divavadi::VisualRequest> visual = divavadi::requestedVisual(argc, argv);
     const std::unique_ptr<QApplication> app = divavadi::openApplication(argc, argv);
