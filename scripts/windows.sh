@@ -153,7 +153,8 @@ EOF
     step "toolchain: qtbase $qt_version"
     # Static, as the game is one program: what it uses of Qt is linked in, the Windows platform plugin too.
     # Only Core, Gui, Widgets, the platform plugin and Test (for the suites) are built; the image formats
-    # the game reads are PNG (Qt's own) and JPEG (libjpeg-turbo, directly).
+    # the game reads are PNG (Qt's own) and JPEG (libjpeg-turbo, directly). Debian's sources lack the
+    # tablet header wintab.h, so tablet events are left out; Direct2D is a second plugin the game does not use.
     run "$work/qtbase.log" cmake -S "$work/qtbase" -B "$work/qtbase-build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw.cmake" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
@@ -165,6 +166,7 @@ EOF
         -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_freetype=OFF \
         -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_harfbuzz=OFF \
         -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF \
+        -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF \
         -DFEATURE_testlib=ON -DFEATURE_widgets=ON -DFEATURE_accessibility=ON
     run "$work/qtbase.log" cmake --build "$work/qtbase-build" -j "$jobs"
     run "$work/qtbase.log" cmake --install "$work/qtbase-build"
