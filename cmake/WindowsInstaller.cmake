@@ -9,30 +9,26 @@ endif()
 # "1.2~beta" names the file as "1.2-beta": a tilde is the short-name mark of Windows' 8.3 file names.
 string(REPLACE "~" "-" file_version "${DIVAVADI_VERSION}")
 set(DIVAVADI_INSTALLER ${CMAKE_BINARY_DIR}/divavadi-${file_version}-setup.exe)
-set(numbers "${PROJECT_VERSION_MAJOR}" "${PROJECT_VERSION_MINOR}" "${PROJECT_VERSION_PATCH}" "${PROJECT_VERSION_TWEAK}")
-list(TRANSFORM numbers REPLACE "^$" 0)
-list(JOIN numbers "." DIVAVADI_VERSION_QUAD)
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE DIVAVADI_COPYRIGHT LIMIT_COUNT 1 REGEX "^Copyright ")
 set(DIVAVADI_ICON ${PROJECT_SOURCE_DIR}/resources/icons/divavadi.ico)
 set(DIVAVADI_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(stage ${CMAKE_BINARY_DIR}/installer)
 set(DIVAVADI_STAGED_EXE ${stage}/divavadi.exe)
 
-# Qt, libjpeg-turbo and MinGW-w64's thread library are linked into divavadi.exe: their Debian copyright
-# files, which the toolchain keeps beside its libraries, travel with it.
+# Qt, libjpeg-turbo and MinGW-w64's thread library are linked into divavadi.exe: their copyright and
+# licence texts travel with it, from the Debian packages of the very sources the toolchain was built from.
 set(DIVAVADI_THIRD_PARTY ${stage}/THIRD-PARTY.txt)
-file(GLOB third_party ${QT6_INSTALL_PREFIX}/share/licenses/*.copyright)
-list(APPEND third_party /usr/share/doc/mingw-w64-x86-64-dev/copyright)
 set(notice "divavadi.exe holds code of Qt (qtbase), libjpeg-turbo and MinGW-w64 (winpthreads), linked in\n"
-    "statically. Their copyright and licence texts follow, as Debian ships their sources.\n")
+    "statically. Their copyright and licence texts follow, as Debian gives them with their sources.\n")
 file(WRITE ${DIVAVADI_THIRD_PARTY}.new "${notice}")
-foreach(file IN LISTS third_party)
+foreach(part qtbase:libqt6core6 libjpeg-turbo:libjpeg62-turbo mingw-w64:mingw-w64-x86-64-dev)
+    string(REPLACE ":" ";" part "${part}")
+    list(GET part 0 name)
+    list(GET part 1 package)
+    set(file /usr/share/doc/${package}/copyright)
     if(NOT EXISTS ${file})
-        message(FATAL_ERROR "The installer's licence texts: ${file} is missing")
-    endif()
-    get_filename_component(name ${file} NAME_WE)
-    if(name STREQUAL "copyright")
-        set(name mingw-w64)
+        message(FATAL_ERROR "${file}, the licence of ${name} for the installer, is missing: install the Debian "
+            "package ${package}")
     endif()
     file(READ ${file} text)
     file(APPEND ${DIVAVADI_THIRD_PARTY}.new "\n==== ${name} ====\n\n${text}")
@@ -49,6 +45,10 @@ add_custom_command(OUTPUT ${DIVAVADI_INSTALLER}
     COMMENT "makensis: ${DIVAVADI_INSTALLER}"
     VERBATIM)
 add_custom_target(installer ALL DEPENDS ${DIVAVADI_INSTALLER})
-unset(numbers)
 unset(file_version)
 unset(notice)
+unset(part)
+unset(name)
+unset(package)
+unset(file)
+unset(text)

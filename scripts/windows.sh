@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The Windows game, cross-built on Debian: the toolchain (Qt and libjpeg-turbo from Debian's own sources, built
 # once for MinGW-w64 and cached), divavadi.exe and its suites, the suites and the game under Wine, the installer.
-# usage: scripts/windows.sh [toolchain|build|test|installer|all]     (all, the default, does every step in turn)
+# usage: scripts/windows.sh [toolchain|build|all]
+#   toolchain  the toolchain alone, built or taken from the cache
+#   build      then divavadi.exe, the suites and the installer in build/windows
+#   all        then the suites, the game and the installer under Wine (the default)
 # DIVAVADI_JOBS sets the build jobs (default: every core); DIVAVADI_WINDOWS_CACHE the cache folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,8 +12,8 @@ repo=$PWD
 
 what=${1:-all}
 case "$what" in
-    toolchain | build | test | installer | all) ;;
-    *) echo "usage: $0 [toolchain|build|test|installer|all]" >&2; exit 2 ;;
+    toolchain | build | all) ;;
+    *) echo "usage: $0 [toolchain|build|all]" >&2; exit 2 ;;
 esac
 
 jobs=${DIVAVADI_JOBS:-$(nproc)}
@@ -56,7 +59,7 @@ qt_version=$(source_version qt6-base-dev)
 jpeg_version=$(source_version libjpeg62-turbo-dev)
 mingw_version=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
 # Bumped whenever the way the toolchain is configured changes, so that an older build is not taken for it.
-recipe=1
+recipe=3
 # The key leaves out the epochs (libjpeg-turbo's 1:), which no colon-free path can carry cleanly.
 key=qtbase-${qt_version#*:}+libjpeg-turbo-${jpeg_version#*:}+mingw-gcc-$mingw_version+r$recipe
 cache=${DIVAVADI_WINDOWS_CACHE:-/var/cache/divavadi-windows}
@@ -154,7 +157,8 @@ EOF
     # Static, as the game is one program: what it uses of Qt is linked in, the Windows platform plugin too.
     # Only Core, Gui, Widgets, the platform plugin and Test (for the suites) are built; the image formats
     # the game reads are PNG (Qt's own) and JPEG (libjpeg-turbo, directly). Debian's sources lack the
-    # tablet header wintab.h, so tablet events are left out; Direct2D is a second plugin the game does not use.
+    # tablet header wintab.h, so tablet events are left out. Direct2D stays: Qt's DirectWrite font code
+    # is built only with it.
     run "$work/qtbase.log" cmake -S "$work/qtbase" -B "$work/qtbase-build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw.cmake" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
@@ -163,10 +167,10 @@ EOF
         -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_xml=OFF \
         -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_opengl=OFF -DINPUT_opengl=no \
         -DFEATURE_vulkan=OFF -DFEATURE_openssl=OFF -DFEATURE_icu=OFF -DFEATURE_zstd=OFF \
-        -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_freetype=OFF \
+        -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF \
         -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_harfbuzz=OFF \
         -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF \
-        -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF \
+        -DFEATURE_tabletevent=OFF \
         -DFEATURE_testlib=ON -DFEATURE_widgets=ON -DFEATURE_accessibility=ON
     run "$work/qtbase.log" cmake --build "$work/qtbase-build" -j "$jobs"
     run "$work/qtbase.log" cmake --install "$work/qtbase-build"
@@ -181,3 +185,30 @@ EOF
 build_toolchain
 end_step
 [[ "$what" == toolchain ]] && { echo "windows: toolchain ready in $(elapsed): $prefix"; exit 0; }
+
+step "build"
+# The bell listener of the Linux suites, for this machine: it hears the X bell that Wine's MessageBeep rings.
+mkdir -p "$build_dir/host"
+g++ -O2 -Wall -Wextra -Werror -o "$build_dir/host/bell_listener" tests/e2e/bell_listener.cpp -lX11
+cmake -S . -B "$build_dir" -G Ninja --log-level=WARNING -DCMAKE_TOOLCHAIN_FILE="$qt_toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DDIVAVADI_WERROR=ON -DBUILD_TESTING=ON -DDIVAVADI_LINT=OFF \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$repo/tests/wine/run-suite.sh" \
+    -DDIVAVADI_BELL_LISTENER="$build_dir/host/bell_listener"
+cmake --build "$build_dir" -j "$jobs"
+installer=$(ls "$build_dir"/divavadi-*-setup.exe)
+end_step
+echo "windows: built $build_dir/divavadi.exe ($(du -k "$build_dir/divavadi.exe" | cut -f1) KiB) and $installer ($(du -k "$installer" | cut -f1) KiB)"
+[[ "$what" == build ]] && exit 0
+
+step "tests under Wine"
+# A subshell, so that the X server and Wine's prefix, with their clean-up, end with it.
+(
+    source scripts/x-session.sh
+    source tests/wine/wine-session.sh
+    start_xvfb
+    start_wine
+    echo "windows: the suites' Wine prefix: wineboot -i took $WINEBOOT_SECONDS s"
+    ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure
+)
+end_step
+echo "windows: the Windows build passed under Wine in $(elapsed)"

@@ -32,7 +32,8 @@ void dropUnusableScaleFactor()
         "divavadi: QT_SCALE_FACTOR=%s is ignored: the scale factor is a number from %g to %g\n",
         shown.constData(), LeastScaleFactor, MostScaleFactor);
     std::fflush(stderr);
-    ::unsetenv("QT_SCALE_FACTOR");
+    // Qt's own call, which Windows has too, under the lock Qt reads the environment with.
+    qunsetenv("QT_SCALE_FACTOR");
 }
 
 }  // namespace divavadi

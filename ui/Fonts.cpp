@@ -1,4 +1,4 @@
-// The design's sans-serif face where the system has it; elsewhere one that every target has with Cyrillic glyphs.
+// The design's sans-serif face on Windows; elsewhere one that every target has with Cyrillic glyphs.
 #include "Fonts.h"
 
 #include <QStringList>

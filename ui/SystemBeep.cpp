@@ -14,8 +14,8 @@ namespace divavadi {
 void systemBeep()
 {
 #ifdef Q_OS_WIN
-    // Type 0 is the sound scheme's default beep. Qt's Windows plugin makes the same call today; made here, the
-    // sound does not hang on a detail of Qt's.
+    // Type 0 is the sound scheme's default beep. Qt's Windows plugin makes the same call today; made
+    // here, the sound does not hang on a detail of Qt's.
     ::MessageBeep(0);
 #else
     QApplication::beep();
