@@ -59,7 +59,7 @@ qt_version=$(source_version qt6-base-dev)
 jpeg_version=$(source_version libjpeg62-turbo-dev)
 mingw_version=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
 # Bumped whenever the way the toolchain is configured changes, so that an older build is not taken for it.
-recipe=3
+recipe=4
 # The key leaves out the epochs (libjpeg-turbo's 1:), which no colon-free path can carry cleanly.
 key=qtbase-${qt_version#*:}+libjpeg-turbo-${jpeg_version#*:}+mingw-gcc-$mingw_version+r$recipe
 cache=${DIVAVADI_WINDOWS_CACHE:-/var/cache/divavadi-windows}
@@ -156,9 +156,10 @@ EOF
     step "toolchain: qtbase $qt_version"
     # Static, as the game is one program: what it uses of Qt is linked in, the Windows platform plugin too.
     # Only Core, Gui, Widgets, the platform plugin and Test (for the suites) are built; the image formats
-    # the game reads are PNG (Qt's own) and JPEG (libjpeg-turbo, directly). Debian's sources lack the
-    # tablet header wintab.h, so tablet events are left out. Direct2D stays: Qt's DirectWrite font code
-    # is built only with it.
+    # the game reads are PNG (Qt's own) and JPEG (libjpeg-turbo, directly). Qt's JPEG plugin is built on
+    # the same libjpeg-turbo for the decoder's suite, which checks the game's decoder against it; the game
+    # leaves it out. Debian's sources lack the tablet header wintab.h, so tablet events are left out.
+    # Direct2D stays: Qt's DirectWrite font code is built only with it.
     run "$work/qtbase.log" cmake -S "$work/qtbase" -B "$work/qtbase-build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw.cmake" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
@@ -167,7 +168,7 @@ EOF
         -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_xml=OFF \
         -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_opengl=OFF -DINPUT_opengl=no \
         -DFEATURE_vulkan=OFF -DFEATURE_openssl=OFF -DFEATURE_icu=OFF -DFEATURE_zstd=OFF \
-        -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF \
+        -DFEATURE_jpeg=ON -DFEATURE_system_jpeg=ON -DFEATURE_gif=OFF -DFEATURE_ico=OFF \
         -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_harfbuzz=OFF \
         -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF \
         -DFEATURE_tabletevent=OFF \
@@ -206,6 +207,7 @@ step "tests under Wine"
     source scripts/x-session.sh
     source tests/wine/wine-session.sh
     start_xvfb
+    start_window_manager
     start_wine
     echo "windows: the suites' Wine prefix: wineboot -i took $WINEBOOT_SECONDS s"
     ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure

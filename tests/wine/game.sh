@@ -11,6 +11,7 @@ exe=${1:?usage: game.sh PATH-TO-divavadi.exe [PATH-TO-bell_listener]}
 bell_listener=${2:-}
 
 start_xvfb
+start_window_manager
 start_wine
 echo "game: wineboot -i took $WINEBOOT_SECONDS s"
 
@@ -31,12 +32,21 @@ menu_height=$(( HEIGHT - CLIENT_HEIGHT ))
 (( menu_height > 0 && menu_height < 40 )) || fail "window height $HEIGHT: no menu bar above a client area of $CLIENT_HEIGHT"
 
 [[ -n "$bell_listener" ]] && listen_for_bells "$bell_listener" 60
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+xdotool windowfocus --sync "$WINDOW"
+# The window repaints as it takes the focus: its picture is the start once two looks agree.
 start=$(window_image)
+for _ in $(seq 50); do
+    sleep 0.1
+    again=$(window_image)
+    [[ "$again" == "$start" ]] && break
+    start=$again
+done
 
-# click CELL: on the middle of a board cell (40 x 40 at 56 + 40 * column, 56 + 40 * row).
+# click CELL: on the middle of a board cell.
 click() {
-    xdotool mousemove --window "$WINDOW" $(( 56 + 40 * ($1 % 4) + 20 )) $(( menu_height + 56 + 40 * ($1 / 4) + 20 )) click 1
+    local x y
+    read -r x y < <(cell_centre "$1")
+    xdotool mousemove --window "$WINDOW" "$x" $(( menu_height + y )) click 1
 }
 # Start: ... / . 4 7 1 -- the blank on cell 12, tile 4 on 13, tile 1 on 15.
 click 15
@@ -65,7 +75,13 @@ if [[ -n "$bell_listener" ]]; then
     [[ $(bell_count) -eq 1 ]] || fail "the move of tile 4 rang the bell"
 fi
 
-open_about 30
+# About from the context menu, by the arrow keys: its access key's Cyrillic keysym is not on the X server's
+# keyboard, and Wine maps the keyboard once, at start.
+xdotool windowfocus --sync "$WINDOW"
+xdotool mousemove --window "$WINDOW" 20 $(( menu_height + 20 )) click 3
+sleep 0.5
+xdotool key Down Down Return
+ABOUT=$(wait_window "$ABOUT_TITLE_PATTERN" 30) || exit 1
 eval "$(xdotool getwindowgeometry --shell "$ABOUT")"
 [[ "$WIDTH" -gt 0 ]] || fail "the About window has no size"
 # The picture (249 x 162) is scaled into 217 x 153 at 16, 32: its red tile's centre (35, 35) lands at

@@ -11,6 +11,7 @@ setup=${1:?usage: installer.sh PATH-TO-divavadi-VERSION-setup.exe}
 [[ -f "$setup" ]] || fail "no installer at $setup"
 
 start_xvfb
+start_window_manager
 start_wine
 echo "installer: wineboot -i took $WINEBOOT_SECONDS s"
 
@@ -44,7 +45,7 @@ GAME_LOG=$WORK_DIR/game.log
 WINDOW=$(wait_window "$MAIN_TITLE_PATTERN" 60) || exit 1
 eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
 [[ "$WIDTH" -eq 264 ]] || fail "the installed game's window is $WIDTH wide, expected 264"
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+xdotool windowfocus --sync "$WINDOW"
 xdotool key alt+x
 wait_wine 20
 

@@ -15,7 +15,7 @@ stop_wine() {
     "$WINESERVER" -w 2>/dev/null || true
     return 0
 }
-trap 'stop_wine; cleanup' EXIT
+trap 'stop_wine; [[ -n "${WM_PID:-}" ]] && kill "$WM_PID" 2>/dev/null; cleanup' EXIT
 
 # start_wine: makes the prefix in WORK_DIR (Xvfb already up); WINEBOOT_SECONDS says how long it took.
 start_wine() {
@@ -25,6 +25,25 @@ start_wine() {
     # wineboot returns before the programs it started have settled.
     "$WINESERVER" -w
     WINEBOOT_SECONDS=$((SECONDS - started))
+    # Wine's own fonts (Tahoma, the system's UI face, and MS Sans Serif among them) are put into the prefix
+    # by the 32-bit half of wineboot, which Debian's wine64 alone does not have: without them the prefix
+    # has only the host's fonts, as no Windows has.
+    local fonts=/usr/share/wine/fonts
+    [[ -d "$fonts" ]] || fail "no Wine fonts in $fonts: install the Debian package fonts-wine"
+    ln -sf "$fonts"/* "$WINEPREFIX/drive_c/windows/Fonts/"
+}
+
+# start_window_manager: openbox on the Xvfb, as every Windows desktop has its window manager. Without one,
+# Wine waits two seconds for each window it hides to be withdrawn by a manager that is not there.
+start_window_manager() {
+    command -v openbox >/dev/null || fail "openbox is missing: scripts/install-deps.sh windows installs it"
+    XDG_CONFIG_HOME="$WORK_DIR/config" openbox --sm-disable >"$WORK_DIR/openbox.log" 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.05
+    done
+    fail "openbox did not start: $(cat "$WORK_DIR/openbox.log")"
 }
 
 # A Windows path's place in the prefix: C:\Program Files\x -> $WINEPREFIX/drive_c/Program Files/x.
