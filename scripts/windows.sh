@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
 # The Windows game, cross-built on Debian: the toolchain (Qt and libjpeg-turbo from Debian's own sources, built
 # once for MinGW-w64 and cached), divavadi.exe and its suites, the suites and the game under Wine, the installer.
-# usage: scripts/windows.sh [toolchain|build|all]
+# usage: scripts/windows.sh [toolchain | build | all | test [CTEST-ARGUMENTS...]]
 #   toolchain  the toolchain alone, built or taken from the cache
 #   build      then divavadi.exe, the suites and the installer in build/windows
 #   all        then the suites, the game and the installer under Wine (the default)
+#   test       as all, with ctest's own arguments: scripts/windows.sh test -R wine_game
 # DIVAVADI_JOBS sets the build jobs (default: every core); DIVAVADI_WINDOWS_CACHE the cache folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 
 what=${1:-all}
+[[ $# -gt 0 ]] && shift
 case "$what" in
-    toolchain | build | all) ;;
-    *) echo "usage: $0 [toolchain|build|all]" >&2; exit 2 ;;
+    toolchain | build | all) [[ $# -eq 0 ]] || what=usage ;;
+    test) ;;
+    *) what=usage ;;
 esac
+if [[ "$what" == usage ]]; then
+    echo "usage: $0 [toolchain | build | all | test [CTEST-ARGUMENTS...]]" >&2
+    exit 2
+fi
 
 jobs=${DIVAVADI_JOBS:-$(nproc)}
 target=x86_64-w64-mingw32
@@ -210,7 +217,7 @@ step "tests under Wine"
     start_window_manager
     start_wine
     echo "windows: the suites' Wine prefix: wineboot -i took $WINEBOOT_SECONDS s"
-    ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure
+    ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure "$@"
 )
 end_step
 echo "windows: the Windows build passed under Wine in $(elapsed)"

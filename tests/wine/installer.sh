@@ -57,5 +57,5 @@ diff -u "$WORK_DIR/before" "$WORK_DIR/after" >"$WORK_DIR/left" || fail "the unin
 if "$WINE" reg query "$key" >/dev/null 2>&1; then
     fail "the uninstall left its registry entry $key"
 fi
-echo "installer: installed $(wc -l <"$WORK_DIR/before") files' prefix + the game, its shortcut and its entry;" \
-    "the shortcut started the game; the uninstall left the prefix's files as before"
+echo "installer: the game, its shortcut and its uninstall entry installed; the shortcut started the game;" \
+    "the uninstall left the prefix's $(wc -l <"$WORK_DIR/before") files as they were and no entry"
