@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The Windows game, cross-built on Debian: the toolchain (Qt and libjpeg-turbo from Debian's own sources, built
 # once for MinGW-w64 and cached), divavadi.exe and its suites, the suites and the game under Wine, the installer.
-# usage: scripts/windows.sh [toolchain | build | all | test [CTEST-ARGUMENTS...]]
+# usage: scripts/windows.sh [toolchain | build | all | ci | test [CTEST-ARGUMENTS...]]
 #   toolchain  the toolchain alone, built or taken from the cache
 #   build      then divavadi.exe, the suites and the installer in build/windows
 #   all        then the suites, the game and the installer under Wine (the default)
+#   ci         as all, but where the toolchain is not cached and building it would not end within
+#              DIVAVADI_CI_SECONDS_LEFT, says so in one line and stops with 0
 #   test       as all, with ctest's own arguments: scripts/windows.sh test -R wine_game
 # DIVAVADI_JOBS sets the build jobs (default: every core); DIVAVADI_WINDOWS_CACHE the cache folder.
 set -euo pipefail
@@ -14,12 +16,12 @@ repo=$PWD
 what=${1:-all}
 [[ $# -gt 0 ]] && shift
 case "$what" in
-    toolchain | build | all) [[ $# -eq 0 ]] || what=usage ;;
+    toolchain | build | all | ci) [[ $# -eq 0 ]] || what=usage ;;
     test) ;;
     *) what=usage ;;
 esac
 if [[ "$what" == usage ]]; then
-    echo "usage: $0 [toolchain | build | all | test [CTEST-ARGUMENTS...]]" >&2
+    echo "usage: $0 [toolchain | build | all | ci | test [CTEST-ARGUMENTS...]]" >&2
     exit 2
 fi
 
@@ -190,6 +192,19 @@ EOF
     touch "$prefix/.complete"
 }
 
+# A cold toolchain took 2410 CPU seconds here (user and system time, 15 cores, 8 jobs: 6 min 02 s), and
+# 19 min 30 s on 2 cores; the game, its suites and their run under Wine take about 3 minutes more on 2 cores.
+if [[ "$what" == ci && ! -f "$prefix/.complete" && -n "${DIVAVADI_CI_SECONDS_LEFT:-}" ]]; then
+    cores=$(( jobs < $(nproc) ? jobs : $(nproc) ))
+    needed=$(( 2410 * 105 / 100 / cores + 180 ))
+    if (( needed > DIVAVADI_CI_SECONDS_LEFT )); then
+        echo "windows: skipped: the toolchain is not cached and a cold build takes about $(( needed / 60 )) min on" \
+            "$cores cores, more than the $(( DIVAVADI_CI_SECONDS_LEFT / 60 )) min CI has left (build it once with" \
+            "scripts/windows.sh toolchain)"
+        trap - EXIT
+        exit 0
+    fi
+fi
 build_toolchain
 end_step
 [[ "$what" == toolchain ]] && { echo "windows: toolchain ready in $(elapsed): $prefix"; exit 0; }
