@@ -69,7 +69,8 @@ jpeg_version=$(source_version libjpeg62-turbo-dev)
 mingw_version=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
 # Bumped whenever the way the toolchain is configured changes, so that an older build is not taken for it.
 recipe=4
-# The key leaves out the epochs (libjpeg-turbo's 1:), which no colon-free path can carry cleanly.
+# The key leaves out the epochs (libjpeg-turbo's 1:): a colon in a folder's name breaks the PATH-like lists
+# that build tools keep folders in.
 key=qtbase-${qt_version#*:}+libjpeg-turbo-${jpeg_version#*:}+mingw-gcc-$mingw_version+r$recipe
 cache=${DIVAVADI_WINDOWS_CACHE:-/var/cache/divavadi-windows}
 prefix=$cache/$key
@@ -119,6 +120,10 @@ write_source_list() {
 }
 
 build_toolchain() {
+    # One build at a time: a second run waits for the first and then takes its result.
+    mkdir -p "$cache"
+    exec {lock}>"$prefix.lock"
+    flock "$lock"
     if [[ -f "$prefix/.complete" ]]; then
         step "toolchain (from the cache: $prefix)"
         return 0
@@ -160,7 +165,7 @@ EOF
     run "$work/libjpeg-turbo.log" cmake --build "$work/libjpeg-turbo-build" -j "$jobs"
     run "$work/libjpeg-turbo.log" cmake --install "$work/libjpeg-turbo-build"
     # The programs and manual pages of the install are for a Windows shell, not for this build.
-    rm -rf "$prefix/bin" "$prefix/share/man" "$prefix/share/doc"
+    rm -rf "${prefix:?}/bin" "$prefix/share/man" "$prefix/share/doc"
 
     step "toolchain: qtbase $qt_version"
     # Static, as the game is one program: what it uses of Qt is linked in, the Windows platform plugin too.
