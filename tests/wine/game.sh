@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# divavadi.exe under Wine on a private Xvfb, in a prefix of its own: its window maps at the design's size, a
-# refused click beeps (Wine turns MessageBeep into an X bell), a click next to the blank moves the tile,
-# About shows its picture, Alt+X ends it with 0, and the close message (taskkill) ends it with 0 too.
+# divavadi.exe under Wine on a private Xvfb with openbox, in a prefix of its own: its window maps at the
+# design's size, a refused click beeps (Wine turns MessageBeep into an X bell), a click next to the blank
+# moves the tile, About shows its picture, Alt+X ends it with 0, and the close message (taskkill) ends it
+# with 0 too.
 # usage: game.sh PATH-TO-divavadi.exe [PATH-TO-bell_listener]
 set -euo pipefail
 here=$(dirname "$0")
@@ -24,8 +25,8 @@ start_game_under_wine() {
 }
 
 start_game_under_wine
-# Wine's X window is the client area with the menu bar, which Wine draws itself; the frame and title bar
-# are left to a window manager (there is none here, so there are none).
+# Wine's X window is the client area with the menu bar, which Wine draws itself; the frame and the title
+# bar are the window manager's.
 eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
 [[ "$WIDTH" -eq 264 ]] || fail "window width $WIDTH, expected 264"
 menu_height=$(( HEIGHT - CLIENT_HEIGHT ))
