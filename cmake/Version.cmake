@@ -5,6 +5,18 @@
 #   DIVAVADI_VERSION_TEXT   1.2 beta   the About window
 #   DIVAVADI_RELEASE_DATE   2026-12-21 the AppStream release and the manual page
 #   DIVAVADI_RELEASES       every release in NEWS, newest first, as VERSION=YYYY-MM-DD (the package's changelog)
+#   DIVAVADI_VERSION_QUAD   1.2.0.0    the Windows version resources, of the program and of its installer
+
+set(DIVAVADI_VERSION_QUAD)
+foreach(part MAJOR MINOR PATCH TWEAK)
+    if("${PROJECT_VERSION_${part}}" STREQUAL "")
+        list(APPEND DIVAVADI_VERSION_QUAD 0)
+    else()
+        list(APPEND DIVAVADI_VERSION_QUAD ${PROJECT_VERSION_${part}})
+    endif()
+endforeach()
+list(JOIN DIVAVADI_VERSION_QUAD "." DIVAVADI_VERSION_QUAD)
+unset(part)
 
 if(DIVAVADI_VERSION_STAGE)
     # "~" makes dpkg (and AppStream) order a pre-release before the final version.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a step needs and that are missing: build, package, test, fuzz, leaks, docs,
-# bench, peers or fresh.
+# bench, peers, fresh or windows.
 set -euo pipefail
 
 # make is CMake's default generator, for a plain `cmake -S . -B build`; the presets use Ninja. libxcb lists
@@ -32,6 +32,17 @@ bench=("${build[@]}" libbenchmark-dev xvfb libx11-dev libxdamage-dev libxtst-dev
 peers=(sgt-puzzles gnome-taquin)
 # The fresh-machine check's own needs on the host: the root is made by debootstrap, the game shown on Xvfb.
 fresh=(debootstrap xvfb xdotool git)
+# The Windows build: MinGW-w64 with POSIX threads (std::thread), Qt's and libjpeg-turbo's sources unpacked by
+# dpkg-source and built with Debian's host Qt tools (moc, rcc, uic), of the versions the Linux build's
+# qt6-base-dev and libjpeg62-turbo-dev have, nasm for libjpeg-turbo's SIMD code,
+# GoogleTest's sources for the cross-built suites, Wine and a private Xvfb to run them, NSIS for the installer.
+# Wine only recommends its fonts (MS Sans Serif among them) and the X extensions its display driver uses.
+# xwd (x11-apps) reads the windows' pixels; the bell listener is built for this machine with libx11-dev;
+# openbox is the window manager the runs have, as Windows has one.
+windows=(cmake ninja-build g++ dpkg-dev xz-utils perl qt6-base-dev qt6-base-dev-tools libjpeg62-turbo-dev nasm
+         g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine64 fonts-wine
+         libxrender1 libxrandr2 libxi6 libxcursor1 libxfixes3 libxinerama1 libxcomposite1
+         xvfb xdotool x11-utils x11-apps libx11-dev openbox nsis)
 
 case "${1:-}" in
     build) wanted=("${build[@]}") ;;
@@ -43,7 +54,8 @@ case "${1:-}" in
     bench) wanted=("${bench[@]}") ;;
     peers) wanted=("${peers[@]}") ;;
     fresh) wanted=("${fresh[@]}") ;;
-    *) echo "usage: $0 build|package|test|fuzz|leaks|docs|bench|peers|fresh" >&2; exit 2 ;;
+    windows) wanted=("${windows[@]}") ;;
+    *) echo "usage: $0 build|package|test|fuzz|leaks|docs|bench|peers|fresh|windows" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -129,7 +129,7 @@ void dropUnusableScaleSettings()
         std::getenv("QT_SCALE_FACTOR"), std::getenv("QT_SCREEN_SCALE_FACTORS"), std::getenv("QT_FONT_DPI"));
     for (const DroppedSetting& setting : dropped) {
         std::fprintf(stderr, "%s\n", setting.line.constData());
-        ::unsetenv(setting.name);
+        qunsetenv(setting.name);
     }
     std::fflush(stderr);
 }

@@ -1,10 +1,12 @@
 // The application object, made only where a display can be opened; otherwise one line on stderr.
 #include "Startup.h"
 
-#include "Locale.h"
 #include "OneLine.h"
+#ifndef Q_OS_WIN
+#include "Locale.h"
 #include "Platform.h"
 #include "TerminationSignals.h"
+#endif
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -148,19 +150,29 @@ void passOn(const std::vector<HeldMessage>& held)
 
 std::unique_ptr<QApplication> openApplication(int& argc, char* argv[])
 {
+#ifdef Q_OS_WIN
+    // One window system, always there: nothing to choose, no display to look for.
+    int& appArgc = argc;
+    char** appArgv = argv;
+#else
     // Qt keeps the argument list it is given for the application's whole life.
     static PlatformArguments arguments(argc, argv);
     if (!arguments.displayGiven()) {
         printNoDisplay(QStringLiteral("no DISPLAY or WAYLAND_DISPLAY is set"));
         return nullptr;
     }
+    int& appArgc = arguments.argc();
+    char** appArgv = arguments.argv();
+#endif
     passThrough = isFatalSetting("QT_FATAL_WARNINGS") || isFatalSetting("QT_FATAL_CRITICALS");
     previousHandler = qInstallMessageHandler(holdStartMessages);
     previousFilter = QLoggingCategory::installFilter(hearLibraryDebug);
-    auto app = std::make_unique<QApplication>(arguments.argc(), arguments.argv());
+    auto app = std::make_unique<QApplication>(appArgc, appArgv);
     QLoggingCategory::installFilter(previousFilter);
     qInstallMessageHandler(previousHandler);
+#ifndef Q_OS_WIN
     arguments.giveBack(argc, argv);
+#endif
     std::vector<HeldMessage> held;
     std::vector<QString> heard;
     {
@@ -176,8 +188,10 @@ std::unique_ptr<QApplication> openApplication(int& argc, char* argv[])
         return nullptr;
     }
     passOn(held);
+#ifndef Q_OS_WIN
     quitOnTerminationSignals();
     useUtf8CharacterSet();
+#endif
     return app;
 }
 

@@ -1,7 +1,6 @@
 // Start-up: the command line, the application object, its three windows, and the event loop.
 #include "AboutMe.h"
 #include "CommandLine.h"
-#include "DrawingThread.h"
 #include "FirstFrameIcon.h"
 #include "My.h"
 #include "ScaleFactor.h"
@@ -9,8 +8,11 @@
 #include "Startup.h"
 #include "Translations.h"
 #include "Version.h"
-#include "XVisual.h"
 #include "progr.h"
+#ifndef Q_OS_WIN
+#include "DrawingThread.h"
+#include "XVisual.h"
+#endif
 
 #include <QApplication>
 
@@ -25,15 +27,19 @@ int main(int argc, char* argv[])
     }
     divavadi::dropUnusableScaleSettings();
     divavadi::followScreenReaders();
+#ifndef Q_OS_WIN
     // Read before the application object takes the option from argv.
     const std::optional<divavadi::VisualRequest> visual = divavadi::requestedVisual(argc, argv);
+#endif
     const std::unique_ptr<QApplication> app = divavadi::openApplication(argc, argv);
     if (!app) {
         return divavadi::NoDisplayExitCode;
     }
+#ifndef Q_OS_WIN
     if (visual && !divavadi::screenHasVisual(*visual)) {
         return divavadi::UsageExitCode;
     }
+#endif
     QApplication::setApplicationName(QStringLiteral("Divavadi"));
     QApplication::setApplicationVersion(QStringLiteral(DIVAVADI_VERSION_TEXT));
     QApplication::setDesktopFileName(QStringLiteral("org.divavadi.Divavadi"));
@@ -47,8 +53,10 @@ int main(int argc, char* argv[])
     Form1.setAboutWindow(&obomne);
     Form1.setHelpWindow(&Form2);
 
+#ifndef Q_OS_WIN
     // After the windows, whose making starts the accessibility bus's thread, which start-up waits for.
     divavadi::keepOneDrawingThread();
+#endif
 
     // Every window takes the application's icon, given once the main window is on screen.
     divavadi::setIconAfterFirstFrame(Form1);

@@ -7,6 +7,7 @@
 #include "BoardPanel.h"
 #include "ButtonFace.h"
 #include "Fonts.h"
+#include "SystemBeep.h"
 #include "progr.h"
 
 #include <QAction>
@@ -36,7 +37,7 @@ TForm1::TForm1(Game game, QWidget* parent)
     : QMainWindow(parent),
       game_(std::move(game)),
       inputLock_(new InputLock(this)),
-      beeper_([] { QApplication::beep(); }),
+      beeper_(systemBeep),
       exitNow_([] {
           // Exit ends the program at once, without closing the windows one by one.
           std::fflush(nullptr);

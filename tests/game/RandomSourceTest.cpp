@@ -5,6 +5,10 @@
 #include <ctime>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace divavadi::test {
 namespace {
 
@@ -114,10 +118,22 @@ TEST(RandomSource, PlayAgainDealIsSetByTheClockNotByEarlierDraws)
     EXPECT_NE(boardOf(laterClock), boardOf(drawnBefore));
 }
 
+#ifdef _WIN32
+// The UTC time of day in milliseconds from GetSystemTime, the call the clock is to agree with on Windows.
+std::int64_t referenceMillisecondsOfDay()
+{
+    SYSTEMTIME utc {};
+    GetSystemTime(&utc);
+    return ((utc.wHour * 60LL + utc.wMinute) * 60LL + utc.wSecond) * 1000LL + utc.wMilliseconds;
+}
+
+void setZone(const char* zone) { _putenv_s("TZ", zone); }
+void unsetZone() { _putenv_s("TZ", ""); }
+#else
 // The UTC time of day in milliseconds, from the C library rather than <chrono>. It reads
 // CLOCK_REALTIME itself: time() comes from the kernel's coarse clock, which can still show
 // the last second for a few milliseconds after the fine clock has moved on.
-std::int64_t libcMillisecondsOfDay()
+std::int64_t referenceMillisecondsOfDay()
 {
     timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
@@ -126,22 +142,26 @@ std::int64_t libcMillisecondsOfDay()
     return ((utc.tm_hour * 60LL + utc.tm_min) * 60LL + utc.tm_sec) * 1000LL + now.tv_nsec / 1000000;
 }
 
+void setZone(const char* zone) { setenv("TZ", zone, 1); }
+void unsetZone() { unsetenv("TZ"); }
+#endif
+
 TEST(RandomSource, SystemClockGivesTheUtcTimeOfDayWhateverTheLocalZone)
 {
     // Nine hours east of UTC, so a clock that read local time would be far off.
     const char* const savedZone = std::getenv("TZ");
     const std::string saved = savedZone != nullptr ? savedZone : "";
-    setenv("TZ", "JST-9", 1);
+    setZone("JST-9");
     tzset();
 
-    const std::int64_t before = libcMillisecondsOfDay();
+    const std::int64_t before = referenceMillisecondsOfDay();
     const std::int64_t clock = utcMillisecondsOfDay();
-    const std::int64_t after = libcMillisecondsOfDay();
+    const std::int64_t after = referenceMillisecondsOfDay();
 
     if (savedZone != nullptr) {
-        setenv("TZ", saved.c_str(), 1);
+        setZone(saved.c_str());
     } else {
-        unsetenv("TZ");
+        unsetZone();
     }
     tzset();
 
@@ -151,8 +171,8 @@ TEST(RandomSource, SystemClockGivesTheUtcTimeOfDayWhateverTheLocalZone)
     // Measured round the day, so a run across midnight still passes.
     const std::int64_t sinceBefore = ((clock - before) % day + day) % day;
     const std::int64_t untilAfter = ((after - clock) % day + day) % day;
-    EXPECT_LT(sinceBefore, 2000) << "clock " << clock << ", libc " << before;
-    EXPECT_LT(untilAfter, 2000) << "clock " << clock << ", libc " << after;
+    EXPECT_LT(sinceBefore, 2000) << "clock " << clock << ", reference " << before;
+    EXPECT_LT(untilAfter, 2000) << "clock " << clock << ", reference " << after;
 }
 
 }  // namespace
