@@ -91,6 +91,10 @@ private slots:
         form->setHelpWindow(&help);
         int ticks = 0;
         int jokeAfterTicks = -1;
+        // The bar is stepped here by hand; on a slow platform (Wine) the help's own timer may tick too
+        // meanwhile, and such a tick is a step like the others.
+        const QObject counting;
+        connect(help.Timer1, &QTimer::timeout, &counting, [&ticks] { ++ticks; });
         whenModal([&ticks, &jokeAfterTicks](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             QVERIFY(box);
@@ -104,13 +108,14 @@ private slots:
             ++ticks;
             help.Timer1Timer();
         }
+        const int ticksBeforeMinimising = ticks;
         help.showMinimized();
         QTRY_VERIFY(help.isMinimized());
         help.showNormal();
         QTRY_VERIFY(!help.isMinimized());
         QVERIFY(help.isVisible());
-        QCOMPARE(help.ProgressBar1->value(), restoredAt);
-        QCOMPARE(help.Timer1->interval(), restoredAt < 60 ? 200 : 140);
+        QCOMPARE(help.ProgressBar1->value(), restoredAt + 5 * (ticks - ticksBeforeMinimising));
+        QCOMPARE(help.Timer1->interval(), help.ProgressBar1->value() < 60 ? 200 : 140);
         QCOMPARE(jokeAfterTicks, -1);
 
         // The show made the first step of 5; nineteen ticks, no fewer, fill the bar.

@@ -183,6 +183,11 @@ private slots:
         QVERIFY(help->isVisible());
         QVERIFY(locked());
         const QString before = board();
+        // On a slow platform (Wine) the inputs below can take longer than a tick: the help's own ticks
+        // step the bar meanwhile, five each, and no input may add to them.
+        int ownTicks = 0;
+        const QObject counting;
+        connect(help->Timer1, &QTimer::timeout, &counting, [&ownTicks] { ++ownTicks; });
         const auto everyInput = [this] {
             for (const QKeySequence& keys :
                 {QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_F1), QKeySequence(Qt::ALT | Qt::Key_X),
@@ -215,7 +220,7 @@ private slots:
         QCOMPARE(form->game().moveCount(), 0);
         QCOMPARE(exits, 0);
         QCOMPARE(beeps, 0);
-        QCOMPARE(help->ProgressBar1->value(), 5);
+        QCOMPARE(help->ProgressBar1->value(), 5 + 5 * ownTicks);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         QVERIFY(QApplication::activePopupWidget() == nullptr);
         QVERIFY(!form->PopupMenu1->isVisible());
