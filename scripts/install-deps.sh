@@ -19,6 +19,9 @@ test=("${package[@]}" libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-a
 test+=(diffoscope-minimal)
 # The Wayland run: a compositor with its X server, and Qt's Wayland plugin as desktops have it.
 test+=(weston xwayland qt6-wayland)
+# The screen-reader runs: a session bus, the accessibility bus and registry, a client of it in Python, Orca
+# and the speech server it speaks through.
+test+=(dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi orca speech-dispatcher)
 # The fuzz target is configured with the tests, whose configuration looks for GoogleTest and the X test headers.
 fuzz=("${build[@]}" clang libclang-rt-14-dev libgtest-dev libx11-dev libxtst-dev)
 leaks=("${test[@]}" valgrind)

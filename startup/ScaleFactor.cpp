@@ -129,7 +129,6 @@ void dropUnusableScaleSettings()
         std::getenv("QT_SCALE_FACTOR"), std::getenv("QT_SCREEN_SCALE_FACTORS"), std::getenv("QT_FONT_DPI"));
     for (const DroppedSetting& setting : dropped) {
         std::fprintf(stderr, "%s\n", setting.line.constData());
-        // Qt's own call, which Windows has too, under the lock Qt reads the environment with.
         qunsetenv(setting.name);
     }
     std::fflush(stderr);

@@ -2,7 +2,6 @@
 #include "Startup.h"
 
 #include "OneLine.h"
-
 #ifndef Q_OS_WIN
 #include "Locale.h"
 #include "Platform.h"

@@ -4,17 +4,17 @@
 #include "FirstFrameIcon.h"
 #include "My.h"
 #include "ScaleFactor.h"
+#include "ScreenReaders.h"
 #include "Startup.h"
 #include "Translations.h"
 #include "Version.h"
 #include "progr.h"
-
-#include <QApplication>
-
 #ifndef Q_OS_WIN
 #include "DrawingThread.h"
 #include "XVisual.h"
 #endif
+
+#include <QApplication>
 
 #include <memory>
 #include <optional>
@@ -26,6 +26,7 @@ int main(int argc, char* argv[])
         return *answered;
     }
     divavadi::dropUnusableScaleSettings();
+    divavadi::followScreenReaders();
 #ifndef Q_OS_WIN
     // Read before the application object takes the option from argv.
     const std::optional<divavadi::VisualRequest> visual = divavadi::requestedVisual(argc, argv);

@@ -2,12 +2,16 @@
 #include "AboutMe.h"
 
 #include "AboutTexts.h"
+#include "Accessibility.h"
+#include "AccessibleTexts.h"
 #include "ButtonFace.h"
 #include "Fonts.h"
 #include "JpegDecoder.h"
 #include "Resources.h"
 #include "Version.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFile>
 #include <QLabel>
 #include <QPixmap>
@@ -40,12 +44,57 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, int lef
     return label;
 }
 
+// A text of the About window, said with the window's description when the window opens. Marked as the
+// window's label so that a screen reader does not read it a second time as a loose label of the window.
+class AboutTextAccessible : public QAccessibleWidget {
+public:
+    explicit AboutTextAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            return static_cast<QLabel*>(widget())->text();
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        return state;
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override
+    {
+        auto related = QAccessibleWidget::relations(match);
+        if ((match & QAccessible::Label) != 0) {
+            related.append({QAccessible::queryAccessibleInterface(widget()->window()), QAccessible::Label});
+        }
+        return related;
+    }
+};
+
 }  // namespace
+
+QAccessibleInterface* aboutTextAccessible(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("QLabel")) {
+        return nullptr;
+    }
+    auto* label = static_cast<QLabel*>(object);
+    const auto* about = qobject_cast<const Tobomne*>(label->window());
+    // The picture is made before the texts and keeps Qt's own interface, an image.
+    if (about == nullptr || label == about->Image1) {
+        return nullptr;
+    }
+    return new AboutTextAccessible(label);
+}
 
 Tobomne::Tobomne(QByteArray picture, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       picture_(std::move(picture))
 {
+    installAccessibleInterfaces();
     setObjectName(QStringLiteral("obomne"));
     setWindowTitle(QStringLiteral("О Программе"));
     setFont(designFont(11));
@@ -75,6 +124,15 @@ Tobomne::Tobomne(QByteArray picture, QWidget* parent)
     BitBtn1->setGeometry(120, 288, 81, 33);
     BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, &Tobomne::BitBtn1Click);
+
+    // A screen reader reads a dialog's loose labels only when they run to three words or more: the
+    // window's description holds every text, in reading order, and the labels say they belong to it.
+    QStringList texts;
+    for (const QLabel* label : {Label1, Label6, Label7, Label5, Label4, Label2, Label3}) {
+        texts << label->text();
+    }
+    setAccessibleDescription(texts.join(QLatin1Char('\n')));
+    Image1->setAccessibleName(spoken::aboutPictureName());
 }
 
 QByteArray Tobomne::embeddedPicture()

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDialog>
 
+class QAccessibleInterface;
 class QLabel;
 class QPushButton;
 
@@ -40,5 +41,8 @@ private:
     QByteArray picture_;
     bool completed_ = false;
 };
+
+// The About texts' accessible interface, for installAccessibleInterfaces().
+QAccessibleInterface* aboutTextAccessible(const QString& className, QObject* object);
 
 }  // namespace divavadi

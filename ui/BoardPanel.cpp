@@ -1,7 +1,9 @@
 // Look and mouse handling of a board panel.
 #include "BoardPanel.h"
 
+#include "AccessibleTexts.h"
 #include "Board.h"
+#include "BoardArea.h"
 #include "Fonts.h"
 
 #include <QAccessible>
@@ -12,7 +14,8 @@ namespace divavadi {
 
 namespace {
 
-// A panel is a button to assistive technology: its press action is a left click.
+// A panel is a button whose press action is a left click. Assistive technology reaches the board through
+// its cells (BoardArea); a panel's own interface says the same of the tile it stands for.
 class BoardPanelAccessible : public QAccessibleWidget {
 public:
     explicit BoardPanelAccessible(BoardPanel* panel) : QAccessibleWidget(panel, QAccessible::Button) { }
@@ -21,24 +24,40 @@ public:
     {
         if (t == QAccessible::Name) {
             const QString caption = panel()->text();
-            return caption.isEmpty() ? QStringLiteral("Пустая клетка") : caption;
+            return caption.isEmpty() ? spoken::blankName() : caption;
+        }
+        if (t == QAccessible::Description && panel()->cell() >= 0) {
+            return spoken::cellPlace(rowOf(panel()->cell()) + 1, columnOf(panel()->cell()) + 1);
         }
         return QAccessibleWidget::text(t);
     }
 
-    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList actionNames() const override
+    {
+        if (refused()) {
+            return {};
+        }
+        return {pressAction()};
+    }
 
     // Takes the click's path, so whatever makes the window refuse a click refuses the press too.
     void doAction(const QString& actionName) override
     {
-        if (actionName == pressAction() && panel()->isEnabled()) {
+        if (actionName == pressAction() && panel()->isEnabled() && !refused()) {
             emit panel()->clicked();
         }
     }
 
 private:
     BoardPanel* panel() const { return static_cast<BoardPanel*>(widget()); }
+    bool refused() const
+    {
+        const auto* board = qobject_cast<const BoardArea*>(panel()->parentWidget());
+        return board != nullptr && board->pressesRefused();
+    }
 };
+
+}  // namespace
 
 QAccessibleInterface* boardPanelAccessible(const QString& className, QObject* object)
 {
@@ -47,8 +66,6 @@ QAccessibleInterface* boardPanelAccessible(const QString& className, QObject* ob
     }
     return nullptr;
 }
-
-}  // namespace
 
 BoardPanel::BoardPanel(int index, const QString& caption, QWidget* parent)
     : QLabel(caption, parent), index_(index)
@@ -63,18 +80,6 @@ BoardPanel::BoardPanel(int index, const QString& caption, QWidget* parent)
     setForegroundRole(QPalette::ButtonText);
     // Tiles move by mouse only.
     setFocusPolicy(Qt::NoFocus);
-
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(boardPanelAccessible);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
-}
-
-void BoardPanel::setCell(int cell)
-{
-    setAccessibleDescription(
-        QStringLiteral("Ряд %1, столбец %2").arg(rowOf(cell) + 1).arg(columnOf(cell) + 1));
 }
 
 void BoardPanel::mousePressEvent(QMouseEvent* event)

@@ -3,6 +3,8 @@
 
 #include <QLabel>
 
+class QAccessibleInterface;
+
 namespace divavadi {
 
 class BoardPanel : public QLabel {
@@ -11,8 +13,9 @@ public:
     BoardPanel(int index, const QString& caption, QWidget* parent);
 
     int index() const { return index_; }
-    // Tells assistive technology where the panel now stands (row and column, counted from 1).
-    void setCell(int cell);
+    // Where the panel now stands; the board reads it to name its cells.
+    int cell() const { return cell_; }
+    void setCell(int cell) { cell_ = cell; }
 
 signals:
     // A left press and release on the panel; the second press of a double click is not one.
@@ -25,7 +28,11 @@ protected:
 
 private:
     int index_;
+    int cell_ = -1;
     bool pressed_ = false;
 };
+
+// The panels' accessible interface, for installAccessibleInterfaces().
+QAccessibleInterface* boardPanelAccessible(const QString& className, QObject* object);
 
 }  // namespace divavadi

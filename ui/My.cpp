@@ -1,6 +1,8 @@
 // The main window: board panels placed from the game, menus, colour chooser and exit.
 #include "My.h"
 
+#include "Accessibility.h"
+#include "BoardArea.h"
 #include "BoardGeometry.h"
 #include "BoardPanel.h"
 #include "ButtonFace.h"
@@ -42,12 +44,14 @@ TForm1::TForm1(Game game, QWidget* parent)
           std::_Exit(0);
       })
 {
+    installAccessibleInterfaces();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Така собі Іграшка..."));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    auto* client = new QWidget(this);
+    auto* client = new BoardArea(this);
+    board_ = client;
     client->setObjectName(QStringLiteral("ClientArea"));
     client->setFixedSize(ClientWidth, ClientHeight);
     client->setFont(designFont(11));
@@ -62,6 +66,9 @@ TForm1::TForm1(Game game, QWidget* parent)
     connect(client, &QWidget::customContextMenuRequested, this, [this, client](const QPoint& pos) {
         inputLock_->runUnlocked([this, client, pos] { PopupMenu1->popup(client->mapToGlobal(pos)); });
     });
+
+    // Assistive technology hears whether a tile can be pressed, as the lock comes and goes.
+    connect(inputLock_, &InputLock::lockedChanged, board_, &BoardArea::setPressesRefused);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     game_.setObserver(this);
@@ -235,6 +242,10 @@ void TForm1::panelsTraded(int panelA, int panelB)
     }
     placePanel(panelA);
     placePanel(panelB);
+    // Out of a shuffle, a trade is a move: the blank stands where the tile was.
+    const int tile = panelA == BlankIndex ? panelB : panelA;
+    board_->tileMoved(
+        game_.cellOfPanel(BlankIndex), game_.cellOfPanel(tile), game_.placedCount() == TileCount);
 }
 
 void TForm1::shuffled()
@@ -242,9 +253,14 @@ void TForm1::shuffled()
     for (int index = 0; index < PanelCount; ++index) {
         placePanel(index);
     }
+    board_->dealt();
 }
 
-void TForm1::beep() { beeper_(); }
+void TForm1::beep()
+{
+    beeper_();
+    board_->pressRefused();
+}
 
 void TForm1::solved(int moveCount)
 {

@@ -19,6 +19,7 @@ class QMenuBar;
 
 namespace divavadi {
 
+class BoardArea;
 class BoardPanel;
 class TForm2;
 
@@ -104,6 +105,7 @@ private:
     void shuffled() override;
 
     Game game_;
+    BoardArea* board_ = nullptr;
     std::array<BoardPanel*, PanelCount> panels_ {};
     InputLock* inputLock_;
     QColor confirmedColor_ {Qt::black};

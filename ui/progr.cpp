@@ -1,9 +1,13 @@
 // The help-wait window's progress sequence.
 #include "progr.h"
 
+#include "Accessibility.h"
+#include "AccessibleTexts.h"
 #include "ButtonFace.h"
 #include "Fonts.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -22,11 +26,22 @@ constexpr int Full = 100;
 
 }  // namespace
 
+// A dialog to assistive technology too, as it is to the window manager: a screen reader then names it
+// with its caption and reads its label when it opens.
+QAccessibleInterface* helpWindowAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(TForm2::staticMetaObject.className())) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Dialog);
+    }
+    return nullptr;
+}
+
 TForm2::TForm2(QWidget* mainWindow)
     // A dialog, not a plain window: only those does Qt mark transient for the window manager. No
     // buttons, no system menu.
     : QWidget(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
+    installAccessibleInterfaces();
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Подождите..."));
     setFont(designFont(11));
@@ -45,6 +60,7 @@ TForm2::TForm2(QWidget* mainWindow)
     ProgressBar1->setRange(0, Full);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
+    ProgressBar1->setAccessibleName(spoken::helpProgressName());
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+class QAccessibleInterface;
 class QLabel;
 class QProgressBar;
 class QTimer;
@@ -33,5 +34,8 @@ protected:
 private:
     void FormCreate();  // on creation: the timer off
 };
+
+// The help-wait window's accessible interface, for installAccessibleInterfaces().
+QAccessibleInterface* helpWindowAccessible(const QString& className, QObject* object);
 
 }  // namespace divavadi

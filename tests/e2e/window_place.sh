@@ -86,15 +86,24 @@ moved="$x $y"
 
 # minimise_and_restore HOW: iconified by the window manager, then mapped again, by activating it (a taskbar
 # click) or by mapping it; the window must come back where the player left it.
+# wm_state_is STATE: waits up to 5 s for the window manager to set the main window's WM_STATE, which it may
+# write only after the unmap or map that xdotool's --sync waits for.
+wm_state_is() {
+    for _ in $(seq 100); do
+        xprop -id "$WINDOW" WM_STATE | grep -q "window state: $1" && return 0
+        sleep 0.05
+    done
+    return 1
+}
 minimise_and_restore() {
     xdotool windowminimize --sync "$WINDOW"
-    xprop -id "$WINDOW" WM_STATE | grep -q 'window state: Iconic' || fail "openbox did not minimise the main window"
+    wm_state_is Iconic || fail "openbox did not minimise the main window"
     case $1 in
         # xdotool notes once that the active window could not be read while the window was iconic.
         activate) xdotool windowactivate --sync "$WINDOW" 2>>"$WORK_DIR/xdotool.log" ;;
         map) xdotool windowmap --sync "$WINDOW" ;;
     esac
-    xprop -id "$WINDOW" WM_STATE | grep -q 'window state: Normal' || fail "the main window was not restored by $1"
+    wm_state_is Normal || fail "the main window was not restored by $1"
     local place
     place=$(settled_place)
     [[ "$place" == "$moved" ]] ||

@@ -114,6 +114,11 @@ else
         if grep -Fxq "divavadi: cannot open a display: could not connect to display $free_display" "$work/err"; then
             break
         fi
+        # Just below the window, Qt cannot even read the plugins' metadata and says it found none: its own
+        # cause, passed on as it is; the rows above it must still give the loader's reason.
+        if (( code == 1 )) && grep -Fxq 'divavadi: cannot open a display: Could not find the Qt platform plugin "xcb" in ""' "$work/err"; then
+            continue
+        fi
         [[ "$code" -eq 1 && $(wc -l <"$work/err") -eq 1 ]] \
             || fail "address space ${megabytes} MB: exit code $code, stderr: $(cat "$work/err")"
         grep -Eq '^divavadi: cannot open a display: Cannot load library .*/platforms/libqxcb\.so: .*failed to map segment' "$work/err" \

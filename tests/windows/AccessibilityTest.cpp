@@ -1,5 +1,8 @@
-// What assistive technology sees of the board: names, positions, and the press action of each panel,
-// refused like a click while the main window is locked.
+// What assistive technology sees and hears of the windows: the board as a table of cells, the events a move,
+// a refusal and a deal send, locks and modal boxes refusing every accessibility action, and the names.
+#include "Accessibility.h"
+#include "AboutMe.h"
+#include "AccessibleTexts.h"
 #include "BoardPanel.h"
 #include "BoardText.h"
 #include "MainWindowFixture.h"
@@ -10,22 +13,51 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QColorDialog>
+#include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 using namespace divavadi;
 
 namespace {
 
-Game oneMoveFromSolved()
+Game gameAt(const char* board)
 {
-    const auto layout = parseBoard("1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 . 15");
+    const auto layout = parseBoard(board);
     Q_ASSERT(layout);
     return Game::fromLayout(*layout, [] { return 0U; });
 }
+
+const char* const Start = "14 11 3 15 / 5 8 13 6 / 9 12 2 10 / . 4 7 1";
+const char* const OneMoveFromSolved = "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 . 15";
+
+// What an event said, read while it is sent: the event and its interface are gone afterwards.
+struct Heard {
+    QAccessible::Event type;
+    QAccessibleInterface* iface;
+    QString name;
+    bool disabledChanged;
+};
+
+std::vector<Heard> heard;
+
+void hear(QAccessibleEvent& event)
+{
+    QAccessibleInterface* iface = event.accessibleInterface();
+    const bool disabled = event.type() == QAccessible::StateChanged
+        && static_cast<QAccessibleStateChangeEvent&>(event).changedStates().disabled;
+    heard.push_back(
+        {event.type(), iface, iface != nullptr ? iface->text(QAccessible::Name) : QString(), disabled});
+}
+
+QAccessibleInterface* of(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
 
 }  // namespace
 
@@ -34,78 +66,213 @@ class TestAccessibility : public QObject, private MainWindowFixture {
 
 private:
     std::unique_ptr<TForm2> help;
+    std::unique_ptr<Tobomne> about;
 
-    static QAccessibleInterface* of(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
-    QString name(int panel) const { return of(form->boardPanel(panel))->text(QAccessible::Name); }
-    QString where(int panel) const { return of(form->boardPanel(panel))->text(QAccessible::Description); }
-    void press(int panel)
+    QAccessibleInterface* table() const { return of(form->clientArea()); }
+    QAccessibleInterface* cell(int index) const { return table()->child(index); }
+    void press(QAccessibleInterface* iface)
     {
-        of(form->boardPanel(panel))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    void pressCell(int index) { press(cell(index)); }
+    // The board as its cells name it, in the board text's form.
+    QString boardRead() const
+    {
+        QStringList rows;
+        for (int row = 0; row < 4; ++row) {
+            QStringList names;
+            for (int column = 0; column < 4; ++column) {
+                const QString name = cell(row * 4 + column)->text(QAccessible::Name);
+                names << (name == spoken::blankName() ? QStringLiteral(".") : name);
+            }
+            rows << names.join(QLatin1Char(' '));
+        }
+        return rows.join(QStringLiteral(" / "));
+    }
+    // The events of one kind, in order.
+    static std::vector<Heard> heardOf(QAccessible::Event type)
+    {
+        std::vector<Heard> found;
+        for (const Heard& event : heard) {
+            if (event.type == type) {
+                found.push_back(event);
+            }
+        }
+        return found;
+    }
+    void openHelpAndAbout()
+    {
+        help = std::make_unique<TForm2>(form.get());
+        form->setHelpWindow(help.get());
+        about = std::make_unique<Tobomne>(Tobomne::embeddedPicture(), form.get());
+        form->setAboutWindow(about.get());
     }
 
 private slots:
-    void init() { open(); }
+    void initTestCase() { watchAccessibleEvents(hear); }
+    void init()
+    {
+        open();
+        heard.clear();
+    }
     void cleanup()
     {
+        about.reset();
         help.reset();
         form.reset();
         verifyNoWindowLeftOpen();
     }
 
-    void panelsNameThemselves()
+    void boardIsATableOfCellsInReadingOrder()
     {
-        for (int i = 0; i < BlankIndex; ++i) {
-            QCOMPARE(name(i), QString::number(i + 1));
-            QCOMPARE(of(form->boardPanel(i))->role(), QAccessible::Button);
+        QAccessibleInterface* board = table();
+        QCOMPARE(board->role(), QAccessible::Table);
+        QCOMPARE(board->text(QAccessible::Name), QStringLiteral("Игровое поле"));
+        QCOMPARE(board->childCount(), 16);
+        QAccessibleTableInterface* grid = board->tableInterface();
+        QVERIFY(grid);
+        QCOMPARE(grid->rowCount(), 4);
+        QCOMPARE(grid->columnCount(), 4);
+        QCOMPARE(boardRead(), QString::fromLatin1(Start));
+        for (int index = 0; index < 16; ++index) {
+            QAccessibleInterface* square = cell(index);
+            QCOMPARE(square->role(), QAccessible::Cell);
+            QCOMPARE(square->parent(), board);
+            QCOMPARE(board->indexOfChild(square), index);
+            QCOMPARE(grid->cellAt(index / 4, index % 4), square);
+            QAccessibleTableCellInterface* place = square->tableCellInterface();
+            QVERIFY(place);
+            QCOMPARE(place->rowIndex(), index / 4);
+            QCOMPARE(place->columnIndex(), index % 4);
+            QCOMPARE(place->table(), board);
+            QCOMPARE(square->text(QAccessible::Description),
+                QStringLiteral("ряд %1, столбец %2").arg(index / 4 + 1).arg(index % 4 + 1));
+            // Where the tile standing there is drawn, so that a reader's review and pointer find it.
+            const QPoint centre = square->rect().center();
+            QCOMPARE(board->childAt(centre.x(), centre.y()), square);
+            QCOMPARE(form->clientArea()->childAt(form->clientArea()->mapFromGlobal(centre)),
+                static_cast<QWidget*>(form->boardPanel(
+                    index == 12 ? BlankIndex : square->text(QAccessible::Name).toInt() - 1)));
+            QCOMPARE(square->actionInterface()->actionNames(),
+                QStringList {QAccessibleActionInterface::pressAction()});
+            QVERIFY(!square->state().disabled);
         }
-        QCOMPARE(name(BlankIndex), QStringLiteral("Пустая клетка"));
-        QCOMPARE(where(0), QStringLiteral("Ряд 4, столбец 4"));  // tile 1 starts on the last cell
-        QCOMPARE(where(BlankIndex), QStringLiteral("Ряд 4, столбец 1"));
+        QCOMPARE(cell(12)->text(QAccessible::Name), QStringLiteral("Пусто"));
+        QVERIFY(!grid->cellAt(4, 0));
+        QVERIFY(!grid->cellAt(0, -1));
     }
 
-    void pressActsAsALeftClick()
+    // Presses on cells, as a click on the tile there: a move renames the two cells, a refusal beeps, the
+    // blank does nothing; each counts as the mouse counts.
+    void cellPressActsAsAClick_data()
     {
-        QCOMPARE(of(form->boardPanel(3))->actionInterface()->actionNames(),
-            QStringList {QAccessibleActionInterface::pressAction()});
-        press(3);  // tile 4, right of the blank
-        QCOMPARE(form->game().moveCount(), 1);
-        QCOMPARE(form->game().cellOfPanel(3), 12);
-        QCOMPARE(name(3), QStringLiteral("4"));
-        QCOMPARE(where(3), QStringLiteral("Ряд 4, столбец 1"));
-        QCOMPARE(where(BlankIndex), QStringLiteral("Ряд 4, столбец 2"));
-
-        press(0);  // tile 1 cannot move
-        QCOMPARE(beeps, 1);
-        QCOMPARE(form->game().moveCount(), 2);
-
-        press(BlankIndex);  // as with the mouse, the blank does nothing
-        QCOMPARE(form->game().moveCount(), 2);
-        QCOMPARE(beeps, 1);
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("moves");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("tile 4, right of the blank")
+            << 13 << "14 11 3 15 / 5 8 13 6 / 9 12 2 10 / 4 . 7 1" << 1 << 0;
+        QTest::newRow("tile 9, above it") << 8 << "14 11 3 15 / 5 8 13 6 / . 12 2 10 / 9 4 7 1" << 1 << 0;
+        QTest::newRow("tile 1, far from it") << 15 << Start << 1 << 1;
+        QTest::newRow("the blank") << 12 << Start << 0 << 0;
+    }
+    void cellPressActsAsAClick()
+    {
+        QFETCH(int, cell);
+        QFETCH(QString, after);
+        QFETCH(int, moves);
+        QFETCH(int, beeps);
+        pressCell(cell);
+        QCOMPARE(boardRead(), after);
+        QCOMPARE(board(), after);
+        QCOMPARE(form->game().moveCount(), moves);
+        QCOMPARE(this->beeps, beeps);
     }
 
-    // A winning press is a click like any other: it returns with the question up, not once it is answered.
-    void winningPressReturnsBeforeTheAnswer()
+    // What a screen reader hears of: a move gives the focus to the cell the tile now stands on, after
+    // renaming both cells; a refusal shows the announcer with its phrase; the blank sends nothing.
+    void eventsSayWhatHappened()
     {
-        open(oneMoveFromSolved());
-        bool answered = false;
-        whenModal([&answered](QWidget* modal) {
-            answered = true;
-            clickButton(qobject_cast<QMessageBox*>(modal), QStringLiteral("&No"));
-        });
-        press(14);  // tile 15 home
-        QVERIFY2(!answered, "the press returned only after the question was answered");
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        QCOMPARE(box->text(), QStringLiteral("Вы сделали 1 ходов. Хотите сыграть еще?"));
-        QVERIFY(locked());
-        QTRY_VERIFY(answered);
+        pressCell(13);  // tile 4 to cell 12
+        const auto renamed = heardOf(QAccessible::NameChanged);
+        QCOMPARE(renamed.size(), std::size_t {2});
+        QCOMPARE(renamed[0].iface, cell(13));
+        QCOMPARE(renamed[0].name, QStringLiteral("Пусто"));
+        QCOMPARE(renamed[1].iface, cell(12));
+        QCOMPARE(renamed[1].name, QStringLiteral("4"));
+        auto focus = heardOf(QAccessible::Focus);
+        QCOMPARE(focus.size(), std::size_t {1});
+        QCOMPARE(focus[0].iface, cell(12));
+        QCOMPARE(heard.back().type, QAccessible::Focus);
+        QVERIFY(heardOf(QAccessible::ObjectShow).empty());
+
+        // Back again: the focus goes to the other cell, so a reader never sees the same focus twice running.
+        heard.clear();
+        pressCell(12);
+        focus = heardOf(QAccessible::Focus);
+        QCOMPARE(focus.size(), std::size_t {1});
+        QCOMPARE(focus[0].iface, cell(13));
+        QCOMPARE(focus[0].name, QStringLiteral("4"));
+
+        heard.clear();
+        pressCell(15);  // tile 1: refused
+        QVERIFY(heardOf(QAccessible::Focus).empty());
+        QVERIFY(heardOf(QAccessible::NameChanged).size() <= 1);  // the announcer's, the first time only
+        auto shown = heardOf(QAccessible::ObjectShow);
+        QCOMPARE(shown.size(), std::size_t {1});
+        QCOMPARE(shown[0].iface->role(), QAccessible::Notification);
+        QCOMPARE(shown[0].name, QStringLiteral("Эту фишку нельзя сдвинуть"));
+        QVERIFY(shown[0].iface->state().invisible);  // heard, never seen
+        // A second refusal is a second showing, said again.
+        heard.clear();
+        pressCell(0);
+        QCOMPARE(heardOf(QAccessible::ObjectShow).size(), std::size_t {1});
+
+        heard.clear();
+        pressCell(12);  // the blank
+        QVERIFY(heard.empty());
+    }
+
+    // The winning move is said by the announcer: the win prompt's focus follows at once, and a reader
+    // keeps only the latest focus it has not read.
+    void winningMoveIsAnnounced()
+    {
+        open(gameAt(OneMoveFromSolved));
+        heard.clear();
+        whenModal(
+            [](QWidget* modal) { clickButton(qobject_cast<QMessageBox*>(modal), QStringLiteral("&No")); });
+        pressCell(15);  // tile 15 home
+        const auto shown = heardOf(QAccessible::ObjectShow);
+        QVERIFY(!shown.empty());
+        QCOMPARE(shown[0].name, QStringLiteral("15, ряд 4, столбец 3"));  // its home, cell 14
+        QCOMPARE(shown[0].iface->role(), QAccessible::Notification);
+        for (const Heard& focus : heardOf(QAccessible::Focus)) {
+            QVERIFY2(
+                focus.iface == nullptr || focus.iface->role() != QAccessible::Cell, "a cell took the focus");
+        }
         QTRY_VERIFY(!locked());
-        QCOMPARE(board(), QStringLiteral("1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 15 ."));
     }
 
-    // From one move short of solved: each lock in turn, and under it presses on tiles that the blank
-    // could take, which must change nothing.
-    void pressChangesNothingWhileLocked_data()
+    // A deal renames every cell and gives the focus to the board: a reader says a new board is up.
+    void dealRenamesEveryCell()
+    {
+        form->N3->trigger();
+        const auto renamed = heardOf(QAccessible::NameChanged);
+        QCOMPARE(renamed.size(), std::size_t {16});
+        for (int index = 0; index < 16; ++index) {
+            QCOMPARE(renamed[static_cast<std::size_t>(index)].iface, cell(index));
+        }
+        const auto focus = heardOf(QAccessible::Focus);
+        QCOMPARE(focus.size(), std::size_t {1});
+        QCOMPARE(focus[0].iface, table());
+        QCOMPARE(boardRead(), board());
+        QVERIFY(boardRead() != QString::fromLatin1(Start));
+    }
+
+    // Each lock in turn, from one move short of solved: every cell says it cannot be pressed and has no
+    // action, presses on tiles that the blank could take change nothing, and all of it is told as it
+    // changes; the cells are pressable again once the lock has gone.
+    void locksAreSeen_data()
     {
         QTest::addColumn<QString>("lock");
         QTest::addColumn<QString>("board");  // while locked
@@ -113,41 +280,47 @@ private slots:
         // Tile 12 stands above the blank once tile 15 has gone home.
         QTest::newRow("win prompt") << "win prompt"
                                     << "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 15 ." << 1;
-        QTest::newRow("colour chooser") << "colour chooser"
-                                        << "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 . 15" << 0;
-        QTest::newRow("help") << "help"
-                              << "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 . 15" << 0;
+        QTest::newRow("colour chooser") << "colour chooser" << OneMoveFromSolved << 0;
+        QTest::newRow("help") << "help" << OneMoveFromSolved << 0;
     }
-    void pressChangesNothingWhileLocked()
+    void locksAreSeen()
     {
         QFETCH(QString, lock);
         QFETCH(QString, board);
         QFETCH(int, moves);
-        open(oneMoveFromSolved());
-        help = std::make_unique<TForm2>(form.get());
-        form->setHelpWindow(help.get());
+        open(gameAt(OneMoveFromSolved));
+        openHelpAndAbout();
+        heard.clear();
 
         QString seenBoard;
         int seenMoves = -1;
         int seenBeeps = -1;
-        int boxes = -1;
+        int refusedCells = 0;
+        std::size_t lockEvents = 0;
         const auto pressWhileLocked = [&] {
-            press(11);  // tile 12
-            press(10);  // tile 11
-            press(13);  // tile 14
-            press(0);  // tile 1: refused, were it let through, with a beep
-            seenBoard = this->board();
+            for (int index = 0; index < 16; ++index) {
+                QAccessible::State state = cell(index)->state();
+                refusedCells
+                    += state.disabled && cell(index)->actionInterface()->actionNames().isEmpty() ? 1 : 0;
+            }
+            lockEvents = heardOf(QAccessible::StateChanged).size();
+            pressCell(11);  // tile 12
+            pressCell(10);  // tile 11
+            pressCell(13);  // tile 14
+            pressCell(0);  // tile 1: refused, were it let through, with a beep
+            press(of(form->boardPanel(11)));  // the panel's own interface refuses alike
+            seenBoard = boardRead();
             seenMoves = form->game().moveCount();
             seenBeeps = beeps;
-            boxes = 0;
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                boxes += qobject_cast<QMessageBox*>(window) != nullptr && window->isVisible() ? 1 : 0;
-            }
         };
         if (lock == QLatin1String("help")) {
             form->N7->trigger();
             pressWhileLocked();
             help->Timer1->stop();
+            whenModal([](QWidget* modal) { qobject_cast<QMessageBox*>(modal)->accept(); });
+            for (int tick = 0; tick < 19; ++tick) {
+                help->Timer1Timer();
+            }
         } else {
             whenModal([&pressWhileLocked](QWidget* modal) {
                 pressWhileLocked();
@@ -158,26 +331,152 @@ private slots:
                 }
             });
             if (lock == QLatin1String("win prompt")) {
-                press(14);  // tile 15 home
+                pressCell(15);  // tile 15 home
             } else {
                 form->N14->trigger();
             }
-            QTRY_VERIFY(seenMoves >= 0);
         }
+        QTRY_VERIFY(seenMoves >= 0);
+        QCOMPARE(refusedCells, 16);
         QCOMPARE(seenBoard, board);
         QCOMPARE(seenMoves, moves);
         QCOMPARE(seenBeeps, 0);
-        QCOMPARE(boxes, lock == QLatin1String("win prompt") ? 1 : 0);
+        QTRY_VERIFY(!locked());
+        // Sixteen cells told they were locked, then sixteen told they are free again.
+        QCOMPARE(lockEvents, std::size_t {16});
+        const auto states = heardOf(QAccessible::StateChanged);
+        QCOMPARE(states.size(), std::size_t {32});
+        for (const Heard& event : states) {
+            QVERIFY(event.disabledChanged);
+            QCOMPARE(event.iface->role(), QAccessible::Cell);
+        }
+        for (int index = 0; index < 16; ++index) {
+            QVERIFY(!cell(index)->state().disabled);
+            QCOMPARE(cell(index)->actionInterface()->actionNames().size(), 1);
+        }
     }
 
-    void windowsAndMenusKeepTheirCaptions()
+    // Behind a modal box, and on the main window while the help runs, no accessibility action has an
+    // effect: not the menu bar's Игра and Помощь, not the About window's OK. Without a box both act.
+    void actionsBehindModalBoxesAreRefused_data()
     {
+        QTest::addColumn<QString>("lock");
+        QTest::addColumn<bool>("aboutBlocked");
+        QTest::newRow("none") << "none" << false;
+        QTest::newRow("win prompt") << "win prompt" << true;
+        QTest::newRow("colour chooser") << "colour chooser" << true;
+        QTest::newRow("help running") << "help running" << false;
+        QTest::newRow("help's box") << "help's box" << true;
+    }
+    void actionsBehindModalBoxesAreRefused()
+    {
+        QFETCH(QString, lock);
+        QFETCH(bool, aboutBlocked);
+        open(gameAt(OneMoveFromSolved));
+        openHelpAndAbout();
+        form->N9->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(about.get()));
+        QAccessibleInterface* bar = of(form->MainMenu1);
+        QCOMPARE(bar->childCount(), 2);
+        QAccessibleInterface* game = bar->child(0);
+        QCOMPARE(game->text(QAccessible::Name), QStringLiteral("Игра"));
+        QCOMPARE(game->role(), QAccessible::MenuItem);
+        QCOMPARE(game->child(0), of(form->N1));
+        QAccessibleInterface* ok = of(about->BitBtn1);
+        QCOMPARE(ok->text(QAccessible::Name), QStringLiteral("OK"));
+
+        bool menuOpened = true;
+        bool aboutHidden = true;
+        QStringList menuActions;
+        QStringList okActions;
+        const auto actBehind = [&] {
+            menuActions = game->actionInterface()->actionNames();
+            okActions = ok->actionInterface()->actionNames();
+            game->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+            bar->child(1)->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+            ok->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            // The OK press is an animated click, a tenth of a second long.
+            QTest::qWait(200);
+            menuOpened = form->N1->isVisible() || form->N6->isVisible();
+            aboutHidden = !about->isVisible();
+            form->N1->hide();
+            form->N6->hide();
+        };
+        if (lock == QLatin1String("none")) {
+            actBehind();
+        } else if (lock == QLatin1String("help running")) {
+            form->N7->trigger();
+            help->Timer1->stop();
+            actBehind();
+            whenModal([](QWidget* modal) { qobject_cast<QMessageBox*>(modal)->accept(); });
+            for (int tick = 0; tick < 19; ++tick) {
+                help->Timer1Timer();
+            }
+        } else {
+            whenModal([&actBehind](QWidget* modal) {
+                actBehind();
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    box->buttons().constFirst()->click();
+                } else {
+                    qobject_cast<QDialog*>(modal)->reject();
+                }
+            });
+            if (lock == QLatin1String("win prompt")) {
+                pressCell(15);
+            } else if (lock == QLatin1String("colour chooser")) {
+                form->N14->trigger();
+            } else {
+                form->N7->trigger();
+                help->Timer1->stop();
+                for (int tick = 0; tick < 19; ++tick) {
+                    help->Timer1Timer();
+                }
+            }
+        }
+        QTRY_VERIFY(!locked());
+        const bool mainLocked = lock != QLatin1String("none");
+        QCOMPARE(menuOpened, !mainLocked);
+        QCOMPARE(menuActions.isEmpty(), mainLocked);
+        QCOMPARE(aboutHidden, !aboutBlocked);
+        QCOMPARE(okActions.isEmpty(), aboutBlocked);
+        about->hide();
+    }
+
+    // Every window and every part that shows something has a name; the About window's description holds
+    // all its texts in reading order, and the texts say they belong to it, so a reader says each once.
+    void everythingHasAName()
+    {
+        openHelpAndAbout();
         QCOMPARE(of(form.get())->text(QAccessible::Name), QStringLiteral("Така собі Іграшка..."));
         QAccessibleInterface* bar = of(form->MainMenu1);
-        QVERIFY(bar);
-        QCOMPARE(bar->childCount(), 2);
-        QCOMPARE(bar->child(0)->text(QAccessible::Name), QStringLiteral("Игра"));
         QCOMPARE(bar->child(1)->text(QAccessible::Name), QStringLiteral("Помощь"));
+        QCOMPARE(bar->child(1)->text(QAccessible::Accelerator), QStringLiteral("Alt+П"));
+
+        QAccessibleInterface* wait = of(help.get());
+        QCOMPARE(wait->role(), QAccessible::Dialog);
+        QCOMPARE(wait->text(QAccessible::Name), QStringLiteral("Подождите..."));
+        QCOMPARE(of(help->ProgressBar1)->text(QAccessible::Name), QStringLiteral("Подготовка справки"));
+
+        form->N9->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(about.get()));
+        QAccessibleInterface* window = of(about.get());
+        QCOMPARE(window->role(), QAccessible::Dialog);
+        QCOMPARE(
+            of(about->Image1)->text(QAccessible::Name), QStringLiteral("Пятнашки на фоне вечернего неба"));
+        QStringList texts;
+        for (QLabel* label : {about->Label1, about->Label6, about->Label7, about->Label5, about->Label4,
+                 about->Label2, about->Label3}) {
+            QAccessibleInterface* text = of(label);
+            QCOMPARE(text->text(QAccessible::Name), label->text());
+            const auto related = text->relations(QAccessible::Label);
+            QCOMPARE(related.size(), 1);
+            QCOMPARE(related.constFirst().first, window);
+            texts << label->text();
+        }
+        QCOMPARE(window->text(QAccessible::Description), texts.join(QLatin1Char('\n')));
+        QVERIFY(texts.join(QString()).contains(QStringLiteral("Версия")));
+        QVERIFY(of(about->Image1)->relations(QAccessible::Label).isEmpty());
+        about->hide();
     }
 };
 

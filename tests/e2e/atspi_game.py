@@ -1,0 +1,151 @@
+"""The game as a screen reader's client reaches it: through AT-SPI only, with nothing cached."""
+
+import subprocess
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+BLANK = "Пусто"
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_until(what, seconds, probe):
+    """The first true value `probe` returns, polling until the deadline; a failure naming `what` after it."""
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            value = probe()
+        except GLib.Error:
+            value = None
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"{what} within {seconds} s")
+        time.sleep(0.02)
+
+
+def children(node):
+    for index in range(node.get_child_count()):
+        child = node.get_child_at_index(index)
+        if child is not None:
+            yield child
+
+
+def find(node, test):
+    """The first node under `node`, itself included, that passes `test`, depth first."""
+    if test(node):
+        return node
+    for child in children(node):
+        found = find(child, test)
+        if found is not None:
+            return found
+    return None
+
+
+def role(node):
+    return node.get_role_name()
+
+
+def has_state(node, state):
+    return node.get_state_set().contains(state)
+
+
+def showing(node):
+    return has_state(node, Atspi.StateType.SHOWING)
+
+
+def pressable(node):
+    return has_state(node, Atspi.StateType.SENSITIVE) and has_state(node, Atspi.StateType.ENABLED)
+
+
+def act(node, action=0):
+    """Runs an action; False when the object refuses it, as AT-SPI reports a refusal or an error."""
+    try:
+        return bool(node.do_action(action))
+    except GLib.Error:
+        return False
+
+
+def action_names(node):
+    return [node.get_action_name(i) for i in range(node.get_n_actions())]
+
+
+class Game:
+    """The running game's accessible tree."""
+
+    def __init__(self, seconds=10):
+        def application():
+            desktop = Atspi.get_desktop(0)
+            for app in children(desktop):
+                if app.get_name() == "Divavadi":
+                    return app
+            return None
+
+        self.app = wait_until("the game on the accessibility bus", seconds, application)
+        # Every read goes to the game: a cached name or state would be one from before the last press.
+        self.app.set_cache_mask(Atspi.Cache.NONE)
+        self.frame = wait_until("the main window", seconds, lambda: self.window("frame", "Така собі Іграшка..."))
+        self.table = find(self.frame, lambda node: role(node) == "table")
+        if self.table is None:
+            raise Failure("the main window holds no table")
+
+    def window(self, kind, name=None):
+        """A showing top-level window of the game of that role (and name)."""
+        for window in children(self.app):
+            if role(window) == kind and (name is None or window.get_name() == name) and showing(window):
+                return window
+        return None
+
+    def windows(self):
+        return [(role(window), window.get_name()) for window in children(self.app) if showing(window)]
+
+    def cells(self):
+        return list(children(self.table))
+
+    def board(self):
+        """The board read cell by cell, in the board text's form: '5 7 8 15 / 13 2 3 6 / ...'."""
+        names = ["." if cell.get_name() == BLANK else cell.get_name() for cell in self.cells()]
+        return " / ".join(" ".join(names[row * 4 : row * 4 + 4]) for row in range(4))
+
+    def cell_of(self, tile):
+        return [cell.get_name() for cell in self.cells()].index(str(tile))
+
+    def blank_cell(self):
+        return [cell.get_name() for cell in self.cells()].index(BLANK)
+
+    def press_cell(self, cell):
+        return act(self.cells()[cell])
+
+    def menu_bar_item(self, name):
+        bar = find(self.frame, lambda node: role(node) == "menu bar")
+        return find(bar, lambda node: role(node) == "menu item" and node.get_name() == name)
+
+    def menu_open(self, name):
+        menu = self.menu_bar_item(name).get_child_at_index(0)
+        return menu is not None and showing(menu)
+
+    def menu_command(self, name):
+        return find(self.frame, lambda node: role(node) == "menu item" and node.get_name() == name)
+
+    def button(self, window, name):
+        return find(window, lambda node: role(node) == "push button" and node.get_name() == name)
+
+
+def solution(solver, board):
+    """The cells to press, in order, that solve `board`."""
+    out = subprocess.run([solver, *board.split()], check=True, capture_output=True, text=True).stdout
+    return [int(line) for line in out.split()]
+
+
+def neighbours(a, b):
+    return abs(a // 4 - b // 4) + abs(a % 4 - b % 4) == 1
+
+
+def place(cell):
+    return f"ряд {cell // 4 + 1}, столбец {cell % 4 + 1}"

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Orca plays the game by ear on a private Xvfb with openbox: started after the game, it still finds it; it
+# says each move's tile and place, the refusal, nothing for the blank, and the win with its count.
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/x-session.sh"
+source "$(dirname "$0")/screen-reader-session.sh"
+binary=${1:?usage: orca.sh PATH-TO-divavadi PATH-TO-solve_board}
+solver=${2:?usage: orca.sh PATH-TO-divavadi PATH-TO-solve_board}
+command -v orca >/dev/null || fail "orca is missing: scripts/install-deps.sh test installs it"
+
+start_xvfb
+start_openbox
+start_session_bus
+start_accessibility_bus
+start_speech
+# The game in the C locale, whatever the caller's, so that Qt's own texts are the English ones.
+LC_ALL=C.UTF-8 start_game "$binary"
+start_orca
+
+"$PYTHON" "$(dirname "$0")/orca_play.py" "$solver" "$SPEECH_FILE" "$WINDOW" \
+    || fail "what Orca said, the last lines: $(tail -n 20 "$SPEECH_FILE")"
+
+xdotool windowactivate --sync "$WINDOW" key alt+x
+wait_for_exit 5
+[[ "$EXIT_CODE" -eq 0 ]] || fail "Alt+X ended the game with exit code $EXIT_CODE"
+echo "orca: every move, refusal and the win heard"

@@ -1,0 +1,139 @@
+"""Plays the first deal by ear: Orca is running and speaks into a file; every press is followed by what
+Orca says of it. Usage: orca_play.py SOLVER SPEECH_FILE MAIN_WINDOW_ID"""
+
+import subprocess
+import sys
+import time
+
+from atspi_game import Failure, Game, neighbours, place, solution, wait_until
+
+REFUSED = "Эту фишку нельзя сдвинуть"
+
+
+class Speech:
+    """What Orca has said since the last mark, a line an utterance."""
+
+    def __init__(self, path):
+        self.path = path
+        self.seen = 0
+
+    def lines(self):
+        with open(self.path, encoding="utf-8") as file:
+            return file.read().splitlines()
+
+    def mark(self):
+        self.seen = len(self.lines())
+
+    def new(self):
+        return self.lines()[self.seen :]
+
+    def hear(self, what, test, seconds=10):
+        """The new lines once `test` passes on them; then the mark moves past them."""
+        try:
+            heard = wait_until(what, seconds, lambda: (lambda lines: lines if test(lines) else None)(self.new()))
+        except Failure:
+            raise Failure(f"Orca did not say {what}; it said {self.new()!r}") from None
+        self.seen += len(heard)
+        return heard
+
+
+def said(lines, *parts):
+    return all(any(part in line for line in lines) for part in parts)
+
+
+def key(window, name):
+    subprocess.run(["xdotool", "windowactivate", "--sync", window, "key", name], check=True)
+
+
+def main():
+    solver, speech_file, window = sys.argv[1:4]
+    speech = Speech(speech_file)
+    # Started after the game: it must find the game all the same.
+    game = Game()
+
+    # Orca reads the active window as it starts, or once the window is activated.
+    subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
+    speech.hear("the main window's title", lambda lines: said(lines, "Така собі Іграшка"))
+    speech.mark()
+
+    key(window, "F2")
+    speech.hear("the new board", lambda lines: said(lines, "Игровое поле"))
+    dealt = game.board()
+    print(f"orca: dealt {dealt}")
+    presses = solution(solver, dealt)
+    clicks = 0
+
+    def move(cell, last=False):
+        nonlocal clicks
+        tile = game.cells()[cell].get_name()
+        to = game.blank_cell()
+        speech.mark()
+        if not game.press_cell(cell):
+            raise Failure(f"the press on tile {tile} failed")
+        clicks += 1
+        if last:
+            heard = speech.hear(
+                f"the winning move of tile {tile} and the question",
+                lambda lines: said(lines, f"{tile}, {place(to)}", f"Вы сделали {clicks} ходов", "Хотите сыграть"),
+            )
+        else:
+            heard = speech.hear(
+                f"tile {tile} and {place(to)}",
+                lambda lines: any(line == f"{tile}." or line.startswith(f"{tile}, ") for line in lines)
+                and said(lines, place(to)),
+            )
+        if said(heard, REFUSED):
+            raise Failure(f"the move of tile {tile} was said to be refused: {heard!r}")
+        if game.cells()[to].get_name() != tile:
+            raise Failure(f"tile {tile} is not on cell {to} after its move: {game.board()}")
+        return heard
+
+    # A legal tile: Orca names it and where it now stands.
+    first = move(presses.pop(0))
+    print(f"orca: a move: {first!r}")
+
+    # A refused tile: the one phrase, and the board as it was.
+    blank = game.blank_cell()
+    far = [cell for cell in range(16) if cell != blank and not neighbours(cell, blank)]
+    before = game.board()
+    speech.mark()
+    if not game.press_cell(far[0]):
+        raise Failure("the refused press failed as a press")
+    clicks += 1
+    heard = speech.hear("that the tile cannot move", lambda lines: said(lines, REFUSED))
+    if len(heard) != 1 or game.board() != before:
+        raise Failure(f"a refusal said {heard!r} and left {game.board()} from {before}")
+    print(f"orca: a refusal: {heard!r}")
+
+    # The blank: nothing at all. What comes before the next refusal's phrase is what the blank said.
+    speech.mark()
+    if not game.press_cell(blank):
+        raise Failure("the press on the blank failed")
+    if not game.press_cell(far[-1]):
+        raise Failure("the second refused press failed as a press")
+    clicks += 1
+    heard = speech.hear("the second refusal", lambda lines: said(lines, REFUSED))
+    if len(heard) != 1:
+        raise Failure(f"the blank and a refusal said {heard!r}")
+    print("orca: the blank: silence, then the refusal again")
+
+    # The rest of the game, every move heard.
+    started = time.monotonic()
+    for index, cell in enumerate(presses):
+        move(cell, last=index == len(presses) - 1)
+    print(f"orca: {len(presses) + 1} moves heard one by one, {time.monotonic() - started:.1f} s, then the win in {clicks} clicks")
+
+    alert = wait_until("the win prompt", 5, lambda: game.window("alert"))
+    if not game.board().startswith("1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 15 ."):
+        raise Failure(f"the board is not solved: {game.board()}")
+    if not game.button(alert, "No") or not game.button(alert, "No").do_action(0):
+        raise Failure("the prompt's No could not be pressed")
+    wait_until("the prompt to close", 5, lambda: game.window("alert") is None)
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Failure as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        sys.exit(1)

@@ -1,0 +1,49 @@
+// The main window's client area, which holds the board, and what assistive technology is told of the board.
+#pragma once
+
+#include <QWidget>
+
+class QAccessibleInterface;
+
+namespace divavadi {
+
+class BoardPanel;
+
+// Says a short text to a screen reader: a notification, never shown on screen.
+class Announcer : public QWidget {
+    Q_OBJECT
+public:
+    explicit Announcer(QWidget* parent);
+    void say(const QString& text);
+};
+
+// To assistive technology the board is a table of four rows of four cells in reading order; a cell is a
+// place, not a tile, and is named by the tile that stands on it. Pressing a cell is a click on that tile.
+class BoardArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit BoardArea(QWidget* parent);
+
+    // The panel that stands on `cell`, after the window has placed its panels.
+    BoardPanel* panelAt(int cell) const;
+    // While locked, a cell reports that it cannot be pressed, and its press action is gone.
+    bool pressesRefused() const { return locked_; }
+    void setPressesRefused(bool refused);
+
+    // The window tells the board what happened, and the board tells assistive technology. A move
+    // renames the two cells it changed and gives the accessibility focus to the tile's new cell, which
+    // a screen reader reads out; a refusal is said as a notification; a deal renames every cell and
+    // gives the focus to the board itself.
+    void tileMoved(int fromCell, int toCell, bool solvesBoard);
+    void pressRefused();
+    void dealt();
+
+private:
+    bool locked_ = false;
+    Announcer* announcer_ = nullptr;
+};
+
+// The board's and the announcer's accessible interfaces, for installAccessibleInterfaces().
+QAccessibleInterface* boardAccessible(const QString& className, QObject* object);
+
+}  // namespace divavadi
