@@ -162,6 +162,84 @@ private slots:
         QVERIFY(!grid->cellAt(0, -1));
     }
 
+    // Each panel's own interface, which in-process callers press, says the same as the cell it stands on.
+    void panelsNameThemselves()
+    {
+        for (int i = 0; i < BlankIndex; ++i) {
+            QCOMPARE(of(form->boardPanel(i))->text(QAccessible::Name), QString::number(i + 1));
+            QCOMPARE(of(form->boardPanel(i))->role(), QAccessible::Button);
+        }
+        QCOMPARE(of(form->boardPanel(BlankIndex))->text(QAccessible::Name), QStringLiteral("Пусто"));
+        // Tile 1 starts on the last cell, the blank on the first of the last row.
+        QCOMPARE(of(form->boardPanel(0))->text(QAccessible::Description), QStringLiteral("ряд 4, столбец 4"));
+        QCOMPARE(of(form->boardPanel(BlankIndex))->text(QAccessible::Description),
+            QStringLiteral("ряд 4, столбец 1"));
+    }
+
+    void panelPressActsAsALeftClick()
+    {
+        QAccessibleInterface* tile4 = of(form->boardPanel(3));
+        QCOMPARE(
+            tile4->actionInterface()->actionNames(), QStringList {QAccessibleActionInterface::pressAction()});
+        press(tile4);  // right of the blank
+        QCOMPARE(form->game().moveCount(), 1);
+        QCOMPARE(form->game().cellOfPanel(3), 12);
+        QCOMPARE(tile4->text(QAccessible::Name), QStringLiteral("4"));
+        QCOMPARE(tile4->text(QAccessible::Description), QStringLiteral("ряд 4, столбец 1"));
+        QCOMPARE(of(form->boardPanel(BlankIndex))->text(QAccessible::Description),
+            QStringLiteral("ряд 4, столбец 2"));
+
+        press(of(form->boardPanel(0)));  // tile 1 cannot move
+        QCOMPARE(beeps, 1);
+        QCOMPARE(form->game().moveCount(), 2);
+
+        press(of(form->boardPanel(BlankIndex)));  // as with the mouse, the blank does nothing
+        QCOMPARE(form->game().moveCount(), 2);
+        QCOMPARE(beeps, 1);
+    }
+
+    // A winning press is a click like any other: it returns with the question up, not once it is answered;
+    // through the panel's interface and through the cell's alike.
+    void winningPressReturnsBeforeTheAnswer_data()
+    {
+        QTest::addColumn<bool>("throughCell");
+        QTest::newRow("panel") << false;
+        QTest::newRow("cell") << true;
+    }
+    void winningPressReturnsBeforeTheAnswer()
+    {
+        QFETCH(bool, throughCell);
+        open(gameAt(OneMoveFromSolved));
+        bool answered = false;
+        whenModal([&answered](QWidget* modal) {
+            answered = true;
+            clickButton(qobject_cast<QMessageBox*>(modal), QStringLiteral("&No"));
+        });
+        if (throughCell) {
+            pressCell(15);  // tile 15 home
+        } else {
+            press(of(form->boardPanel(14)));
+        }
+        QVERIFY2(!answered, "the press returned only after the question was answered");
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("Вы сделали 1 ходов. Хотите сыграть еще?"));
+        QVERIFY(locked());
+        QTRY_VERIFY(answered);
+        QTRY_VERIFY(!locked());
+        QCOMPARE(board(), QStringLiteral("1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 15 ."));
+    }
+
+    void windowsAndMenusKeepTheirCaptions()
+    {
+        QCOMPARE(of(form.get())->text(QAccessible::Name), QStringLiteral("Така собі Іграшка..."));
+        QAccessibleInterface* bar = of(form->MainMenu1);
+        QVERIFY(bar);
+        QCOMPARE(bar->childCount(), 2);
+        QCOMPARE(bar->child(0)->text(QAccessible::Name), QStringLiteral("Игра"));
+        QCOMPARE(bar->child(1)->text(QAccessible::Name), QStringLiteral("Помощь"));
+    }
+
     // Presses on cells, as a click on the tile there: a move renames the two cells, a refusal beeps, the
     // blank does nothing; each counts as the mouse counts.
     void cellPressActsAsAClick_data()
@@ -296,6 +374,7 @@ private slots:
         int seenMoves = -1;
         int seenBeeps = -1;
         int refusedCells = 0;
+        int boxes = -1;
         std::size_t lockEvents = 0;
         const auto pressWhileLocked = [&] {
             for (int index = 0; index < 16; ++index) {
@@ -312,6 +391,11 @@ private slots:
             seenBoard = boardRead();
             seenMoves = form->game().moveCount();
             seenBeeps = beeps;
+            // A press let through on the solved board would ask the question a second time.
+            boxes = 0;
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                boxes += qobject_cast<QMessageBox*>(window) != nullptr && window->isVisible() ? 1 : 0;
+            }
         };
         if (lock == QLatin1String("help")) {
             form->N7->trigger();
@@ -341,6 +425,7 @@ private slots:
         QCOMPARE(seenBoard, board);
         QCOMPARE(seenMoves, moves);
         QCOMPARE(seenBeeps, 0);
+        QCOMPARE(boxes, lock == QLatin1String("win prompt") ? 1 : 0);
         QTRY_VERIFY(!locked());
         // Sixteen cells told they were locked, then sixteen told they are free again.
         QCOMPARE(lockEvents, std::size_t {16});
