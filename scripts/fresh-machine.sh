@@ -56,21 +56,8 @@ finish() {
 }
 trap finish EXIT
 
-started=$SECONDS
-step_name=
-step_started=$SECONDS
-# step NAME: ends the step before, printing its time, and begins the next.
-step() {
-    [[ -n "$step_name" ]] && end_step
-    step_name=$1
-    step_started=$SECONDS
-    echo "fresh-machine: $step_name ..."
-}
-end_step() {
-    printf 'fresh-machine: %s: %d s (%s elapsed)\n' "$step_name" $((SECONDS - step_started)) "$(elapsed)"
-    step_name=
-}
-elapsed() { printf '%d min %02d s' $(((SECONDS - started) / 60)) $(((SECONDS - started) % 60)); }
+STEPS_PREFIX=fresh-machine
+source "$repo/scripts/steps.sh"
 
 # in_root [--offline] COMMAND: runs COMMAND in the root in a mount namespace of its own, holding /proc, the
 # host's /dev and the host's X socket folder; --offline adds a network namespace with no network at all. No

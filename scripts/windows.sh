@@ -29,21 +29,8 @@ jobs=${DIVAVADI_JOBS:-$(nproc)}
 target=x86_64-w64-mingw32
 build_dir=$repo/build/windows
 
-started=$SECONDS
-step_name=
-step_started=$SECONDS
-# step NAME: ends the step before, printing its time, and begins the next.
-step() {
-    [[ -n "$step_name" ]] && end_step
-    step_name=$1
-    step_started=$SECONDS
-    echo "windows: $step_name ..."
-}
-end_step() {
-    printf 'windows: %s: %d s (%s elapsed)\n' "$step_name" $((SECONDS - step_started)) "$(elapsed)"
-    step_name=
-}
-elapsed() { printf '%d min %02d s' $(((SECONDS - started) / 60)) $(((SECONDS - started) % 60)); }
+STEPS_PREFIX=windows
+source "$repo/scripts/steps.sh"
 on_exit() {
     local rc=$?
     (( rc == 0 )) || echo "windows: FAILED in step «$step_name» after $(elapsed) (exit $rc)" >&2
