@@ -3,6 +3,8 @@
 # under divavadi-VERSION/ with owner 0/0, one date and mode 644 or 755 (755 exactly where the tree's file is
 # executable), the members are the tracked files and nothing else, and a second run under another umask, time zone
 # and locale gives the same bytes. With git, a release made from HEAD is checked the same way, dated by HEAD's commit.
+# Then what is refused before any name is given (a NEWS or CMakeLists.txt that disagree, a COMMIT that is none, a
+# clone without git), four runs at once into one folder, and a run stopped by SIGTERM, none leaving a file behind.
 # Usage: check-source-tarball.sh SOURCE_DIR VERSION
 set -uo pipefail
 
@@ -111,6 +113,98 @@ if ((has_git)) && command -v git >/dev/null; then
         fi
     fi
 fi
+
+# refused LABEL TREE MESSAGE ARGS...: the tree's script, run with ARGS, exits non-zero saying MESSAGE and leaves
+# nothing in its OUT_DIR (the last of ARGS) nor in its own TMPDIR: nothing is named before the checks pass.
+refused() {
+    local label=$1 tree=$2 message=$3
+    shift 3
+    local out=${*: -1} tmp=$work/tmp-$label said
+    mkdir -p "$tmp"
+    if said=$(TMPDIR=$tmp "$tree/scripts/source-tarball.sh" "$@" 2>&1); then
+        fail "$label: made a tarball, it should have refused:"$'\n'"$said"
+    elif ! echo "$said" | grep -qF -- "$message"; then
+        fail "$label: refused without saying '$message':"$'\n'"$said"
+    fi
+    [ -z "$(ls -A "$out" 2>/dev/null)" ] || fail "$label: left in $out: $(ls -A "$out")"
+    [ -z "$(ls -A "$tmp")" ] || fail "$label: left in TMPDIR: $(ls -A "$tmp")"
+}
+
+# An unpacked release with NEWS or CMakeLists.txt edited (sed scripts, "-" for none): the tarball is named by
+# CMakeLists.txt's version, and only once NEWS's first entry is that version's, dated on a day of the calendar.
+packed=$(make_tarball "$work/packed" --tree) && tar -C "$work" -xf "$packed"
+unpacked=$work/divavadi-$version
+project_version=${version%%~*}
+final_stage='s/^set(DIVAVADI_VERSION_STAGE .*)$/set(DIVAVADI_VERSION_STAGE "")/'
+while IFS='|' read -r label news_edit cmake_edit expect; do
+    [ -d "$unpacked" ] || { fail "no unpacked release to edit"; break; }
+    tree=$work/edit-${label// /-}
+    rm -rf "$tree" && cp -a "$unpacked" "$tree"
+    [ "$news_edit" = - ] || sed -i "$news_edit" "$tree/NEWS"
+    [ "$cmake_edit" = - ] || sed -i "$cmake_edit" "$tree/CMakeLists.txt"
+    cmp -s "$tree/NEWS" "$unpacked/NEWS" && cmp -s "$tree/CMakeLists.txt" "$unpacked/CMakeLists.txt" &&
+        fail "$label: the edit changed nothing"
+    if [ "${expect%% *}" = made ]; then
+        made=$("$tree/scripts/source-tarball.sh" --tree "$tree-out" 2>&1 | tail -n 1)
+        [ "$(basename "$made")" = "${expect#made }" ] || fail "$label: made '$made', not ${expect#made }"
+    else
+        refused "$label" "$tree" "${expect#refused }" --tree "$tree-out"
+    fi
+done <<ROWS
+other version|0,/^$version (/s//9.9 (/|-|refused the version is $version but the first entry of NEWS is for '9.9'
+final in NEWS only|0,/^$version (/s//$project_version (/|-|refused the first entry of NEWS is for '$project_version'
+final in CMake only|-|$final_stage|refused the version is $project_version but the first entry of NEWS is for '$version'
+final in both|0,/^$version (/s//$project_version (/|$final_stage|made divavadi-$project_version.tar.xz
+no such day|s/^$version ([0-9-]*)$/$version (2026-02-30)/|-|refused NEWS dates $version '2026-02-30', which is no day
+no date|s/^$version ([0-9-]*)$/$version (soon)/|-|refused NEWS dates $version 'soon', which is no day
+no entry|/^$version (/d|-|refused NEWS names no release
+ROWS
+
+if ((has_git)) && command -v git >/dev/null; then
+    # Only a commit is taken, never an option for git: --output would have git archive write FILE.
+    refused option "$source_dir" "'--output=$work/leak' is no commit here" "--output=$work/leak" "$work/out-option"
+    [ ! -e "$work/leak" ] || fail "--output=FILE reached git: it wrote $work/leak"
+    refused no-tag "$source_dir" "'v0-no-such-tag' is no commit here" v0-no-such-tag "$work/out-no-tag"
+    refused a-file "$source_dir" "'HEAD:NEWS' is no commit here" HEAD:NEWS "$work/out-a-file"
+    # Without git, a clone's release says so, whatever else is on PATH.
+    mkdir "$work/no-git"
+    for tool in /usr/bin/* /usr/sbin/* /bin/* /sbin/*; do
+        name=${tool##*/}
+        [ "$name" = git ] || [ -e "$work/no-git/$name" ] || ln -s "$tool" "$work/no-git/$name"
+    done
+    PATH=$work/no-git refused no-git "$source_dir" "git is not installed" HEAD "$work/out-no-git"
+fi
+
+# Four runs at once into one folder each make the tarball, with the same bytes, and leave nothing else there.
+for run in 1 2 3 4; do
+    (make_tarball "$work/together" --tree >"$work/together-$run.out" 2>&1; echo $? >"$work/together-$run.rc") &
+done
+wait
+for run in 1 2 3 4; do
+    [ "$(cat "$work/together-$run.rc")" = 0 ] ||
+        fail "run $run of four into one folder failed:"$'\n'"$(cat "$work/together-$run.out")"
+done
+leftover=$(ls -A "$work/together" | grep -vxF -e "divavadi-$version.tar.xz" -e "divavadi-$version.tar.xz.sha256")
+[ -z "$leftover" ] || fail "four runs into one folder left: $leftover"
+if [ -n "$first" ] && ! cmp -s "$first" "$work/together/divavadi-$version.tar.xz"; then
+    fail "four runs at once gave other bytes"
+fi
+(cd "$work/together" && sha256sum --quiet -c "divavadi-$version.tar.xz.sha256") ||
+    fail "after four runs at once the .sha256 does not verify"
+
+# A run ended by SIGTERM while it writes leaves nothing, in its folder or in its TMPDIR.
+mkdir -p "$work/term-tmp" "$work/term"
+TMPDIR=$work/term-tmp "$source_dir/scripts/source-tarball.sh" --tree "$work/term" >/dev/null 2>&1 &
+pid=$!
+for _ in $(seq 200); do
+    [ -z "$(ls -A "$work/term")" ] || break
+    sleep 0.05
+done
+[ -n "$(ls -A "$work/term")" ] || fail "SIGTERM: in 10 s the run wrote nothing into its folder to be stopped in"
+kill -TERM "$pid"
+wait "$pid" && fail "SIGTERM: the run still ended with 0"
+[ -z "$(ls -A "$work/term")" ] || fail "SIGTERM: left in its folder: $(ls -A "$work/term")"
+[ -z "$(ls -A "$work/term-tmp")" ] || fail "SIGTERM: left in TMPDIR: $(ls -A "$work/term-tmp")"
 
 if [ $failures -ne 0 ]; then
     echo "source tarball: $failures check(s) failed"
