@@ -52,7 +52,8 @@ if ((tree_mode)); then
         (cd "$root" && find . -mindepth 1 \( -path ./.git -o -path ./.cache -o -path ./build \) -prune \
             -o \( -type f -o -type l \) -printf '%P\0') >"$staging/list"
     fi
-    tar -C "$root" --null -T "$staging/list" -cf - | tar -C "$files" -xf -
+    # The copy is the caller's own, also as root in a user namespace, where the files' owners are no one.
+    tar -C "$root" --null -T "$staging/list" -cf - | tar -C "$files" --no-same-owner -xf -
     epoch=$(cd "$root" && xargs -0 stat -c %Y <"$staging/list" | sort -n | tail -n 1)
 else
     in_git_clone || die "$root is no git clone, so it has no commits; --tree makes the tarball from its files"
@@ -61,7 +62,7 @@ else
     resolved=$(git -C "$root" rev-parse --verify --quiet --end-of-options "$commit^{commit}") ||
         die "'$commit' is no commit here (a release's tag is made first, as docs/releasing.md says; with no COMMIT" \
             "the tarball is made from HEAD)"
-    git -C "$root" archive --format=tar "$resolved" | tar -C "$files" -xf -
+    git -C "$root" archive --format=tar "$resolved" | tar -C "$files" --no-same-owner -xf -
     epoch=$(git -C "$root" log -1 --format=%ct "$resolved")
 fi
 
