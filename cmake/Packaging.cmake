@@ -1,7 +1,26 @@
 # The Debian package of Divavadi: `cpack -G DEB` in a build directory; scripts/package.sh builds it with Debian's flags.
 
-# Debian wants the licence at this path in every package.
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+# Every package's copyright file, in Debian's machine-readable format (DEP-5), made from LICENSE: its copyright
+# line, and the MIT licence's text, which Debian calls Expat, its blank lines written as " .".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+if(NOT licence MATCHES "^MIT License\n\nCopyright \\(c\\) ([0-9][0-9, -]*[0-9]) ([^\n]+)\n\n(.+[^\n])\n*$")
+    message(FATAL_ERROR "LICENSE is not the MIT licence with one line 'Copyright (c) YEARS HOLDER': "
+        "the package's copyright file is made from it")
+endif()
+string(REPLACE "\n\n" "\n.\n" licence_text "${CMAKE_MATCH_3}")
+string(REPLACE "\n" "\n " licence_text " ${licence_text}")
+file(WRITE ${PROJECT_BINARY_DIR}/debian/copyright
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+    "Upstream-Name: Divavadi\n"
+    "\n"
+    "Files: *\n"
+    "Copyright: ${CMAKE_MATCH_1} ${CMAKE_MATCH_2}\n"
+    "License: Expat\n"
+    "${licence_text}\n")
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+install(FILES ${PROJECT_BINARY_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+unset(licence)
+unset(licence_text)
 
 # The maintainer, from cmake/Options.cmake; a build that keeps the placeholder says so.
 set(divavadi_maintainer "${DIVAVADI_PACKAGE_MAINTAINER_NAME} <${DIVAVADI_PACKAGE_MAINTAINER_EMAIL}>")

@@ -50,6 +50,8 @@ export SOURCE_DATE_EPOCH
 cmake --build "$build"  # CMAKE_BUILD_PARALLEL_LEVEL sets the jobs
 mkdir -p "$out"
 rm -f "$out"/divavadi_*.deb
-(cd "$build" && cpack -G DEB -B "$out")
+# CPack's archiver reads the staged files' paths in the locale's character set: in the C locale a folder named
+# beyond ASCII cannot be read ("Can't lstat"). C.UTF-8 is in every Debian system; the package's own paths are ASCII.
+(cd "$build" && LC_ALL=C.UTF-8 cpack -G DEB -B "$out")
 rm -rf "$out/_CPack_Packages"
 ls "$out"/divavadi_*.deb

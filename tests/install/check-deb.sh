@@ -178,6 +178,8 @@ echo "$parsed" | grep -qxF "Maintainer: $maintainer_name <$maintainer_email>" ||
     fail "the changelog's maintainer is not the configured one:"$'\n'"$parsed"
 echo "$parsed" | grep -q 'This changelog belongs to the package' || fail "the changelog does not say it is the package's"
 zcat "$tree/usr/share/doc/divavadi/NEWS.gz" | cmp -s - "$unpacked/NEWS" || fail "NEWS.gz is not the tarball's NEWS"
+# The copyright file in Debian's machine-readable format, with LICENSE's holder and text.
+perl "$here/check-copyright.pl" "$tree/usr/share/doc/divavadi/copyright" "$unpacked/LICENSE" || failures=$((failures + 1))
 header=$(zcat "$page" | grep '^\.TH ')
 echo "$header" | grep -qF "\"divavadi $version\"" || fail "the manual page's header '$header' does not give $version"
 [ "$(basename "$tarball")" = "divavadi-$version.tar.xz" ] || fail "the source tarball is $(basename "$tarball")"

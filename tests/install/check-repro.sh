@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Makes the source tarball of SOURCE_DIR's tracked files, builds the Debian package twice from it unpacked, each time with the tree's own
-# ./scripts/package.sh as the README runs it, and compares the two .debs byte for byte. The second build differs
-# in everything a rebuilder varies: the folder's name and depth, the time, the source files' dates, the umask, the
-# time zone, the locale and the number of jobs. On a difference, diffoscope says where.
+# Makes the source tarball of SOURCE_DIR's tracked files, builds the Debian package twice from it unpacked, each
+# time with the tree's own ./scripts/package.sh as the README runs it, and compares the two .debs byte for byte.
+# The second build differs in everything a rebuilder varies: the folder's name (beyond ASCII) and depth, the
+# time, the source files' dates, the umask, the time zone, the locale (C) and the number of jobs. On a
+# difference, diffoscope says where.
 # Usage: check-repro.sh SOURCE_DIR
 set -uo pipefail
 
@@ -20,9 +21,10 @@ if ! made=$("$source_dir/scripts/source-tarball.sh" --tree "$work/dist" 2>&1); t
 fi
 tarball=$(echo "$made" | tail -n 1)
 name=$(basename "$tarball" .tar.xz)
-mkdir -p "$work/first" "$work/second/a-longer/folder name"
+# The second folder's name has a space and letters beyond ASCII, and its build runs in the C locale.
+mkdir -p "$work/first" "$work/second/a-longer/папка name"
 first=$work/first/$name
-second="$work/second/a-longer/folder name/$name"
+second="$work/second/a-longer/папка name/$name"
 tar -C "$work/first" -xf "$tarball"
 tar -C "$(dirname "$second")" -xf "$tarball"
 # Another clone's checkout time: a build that reads a source file's date gives itself away here.

@@ -184,7 +184,8 @@ for run in 1 2 3 4; do
     [ "$(cat "$work/together-$run.rc")" = 0 ] ||
         fail "run $run of four into one folder failed:"$'\n'"$(cat "$work/together-$run.out")"
 done
-leftover=$(ls -A "$work/together" | grep -vxF -e "divavadi-$version.tar.xz" -e "divavadi-$version.tar.xz.sha256")
+leftover=$(find "$work/together" -mindepth 1 ! -name "divavadi-$version.tar.xz" ! -name "divavadi-$version.tar.xz.sha256" \
+    -printf '%f ')
 [ -z "$leftover" ] || fail "four runs into one folder left: $leftover"
 if [ -n "$first" ] && ! cmp -s "$first" "$work/together/divavadi-$version.tar.xz"; then
     fail "four runs at once gave other bytes"
