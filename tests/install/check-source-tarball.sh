@@ -135,7 +135,22 @@ refused() {
 packed=$(make_tarball "$work/packed" --tree) && tar -C "$work" -xf "$packed"
 unpacked=$work/divavadi-$version
 project_version=${version%%~*}
-final_stage='s/^set(DIVAVADI_VERSION_STAGE .*)$/set(DIVAVADI_VERSION_STAGE "")/'
+other=$project_version~rc9
+stage='s/^set(DIVAVADI_VERSION_STAGE .*)$/set(DIVAVADI_VERSION_STAGE rc9)/'
+final='s/^set(DIVAVADI_VERSION_STAGE .*)$/set(DIVAVADI_VERSION_STAGE "")/'
+rows="other version|0,/^$version (/s//9.9 (/|-|refused the version is $version but the first entry of NEWS is for '9.9'
+rc9 in NEWS only|0,/^$version (/s//$other (/|-|refused the version is $version but the first entry of NEWS is for '$other'
+rc9 in CMake only|-|$stage|refused the version is $other but the first entry of NEWS is for '$version'
+rc9 in both|0,/^$version (/s//$other (/|$stage|made divavadi-$other.tar.xz
+no such day|s/^$version ([0-9-]*)$/$version (2026-02-30)/|-|refused NEWS dates $version '2026-02-30', which is no day
+no date|s/^$version ([0-9-]*)$/$version (soon)/|-|refused NEWS dates $version 'soon', which is no day
+no entry|/^$version (/d|-|refused NEWS names no release"
+# A final release, its stage set empty as "" (only where the version has a stage to drop).
+if [ "$project_version" != "$version" ]; then
+    rows+="
+final in CMake only|-|$final|refused the version is $project_version but the first entry of NEWS is for '$version'
+final in both|0,/^$version (/s//$project_version (/|$final|made divavadi-$project_version.tar.xz"
+fi
 while IFS='|' read -r label news_edit cmake_edit expect; do
     [ -d "$unpacked" ] || { fail "no unpacked release to edit"; break; }
     tree=$work/edit-${label// /-}
@@ -150,15 +165,7 @@ while IFS='|' read -r label news_edit cmake_edit expect; do
     else
         refused "$label" "$tree" "${expect#refused }" --tree "$tree-out"
     fi
-done <<ROWS
-other version|0,/^$version (/s//9.9 (/|-|refused the version is $version but the first entry of NEWS is for '9.9'
-final in NEWS only|0,/^$version (/s//$project_version (/|-|refused the first entry of NEWS is for '$project_version'
-final in CMake only|-|$final_stage|refused the version is $project_version but the first entry of NEWS is for '$version'
-final in both|0,/^$version (/s//$project_version (/|$final_stage|made divavadi-$project_version.tar.xz
-no such day|s/^$version ([0-9-]*)$/$version (2026-02-30)/|-|refused NEWS dates $version '2026-02-30', which is no day
-no date|s/^$version ([0-9-]*)$/$version (soon)/|-|refused NEWS dates $version 'soon', which is no day
-no entry|/^$version (/d|-|refused NEWS names no release
-ROWS
+done <<<"$rows"
 
 if ((has_git)) && command -v git >/dev/null; then
     # Only a commit is taken, never an option for git: --output would have git archive write FILE.
@@ -169,8 +176,8 @@ if ((has_git)) && command -v git >/dev/null; then
     # Without git, a clone's release says so, whatever else is on PATH.
     mkdir "$work/no-git"
     for tool in /usr/bin/* /usr/sbin/* /bin/* /sbin/*; do
-        name=${tool##*/}
-        [ "$name" = git ] || [ -e "$work/no-git/$name" ] || ln -s "$tool" "$work/no-git/$name"
+        tool_name=${tool##*/}
+        [ "$tool_name" = git ] || [ -e "$work/no-git/$tool_name" ] || ln -s "$tool" "$work/no-git/$tool_name"
     done
     PATH=$work/no-git refused no-git "$source_dir" "git is not installed" HEAD "$work/out-no-git"
 fi
