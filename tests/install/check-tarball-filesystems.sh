@@ -11,14 +11,16 @@ skip=77
 
 if [ "${DIVAVADI_TARBALL_NAMESPACE:-}" != 1 ]; then
     probe=$(mktemp -d)
+    refusals=
     for unshare in "unshare --mount" "unshare --user --map-root-user --mount"; do
-        if $unshare sh -c "mount -t tmpfs -o size=1m tmpfs '$probe'" 2>/dev/null; then
+        if refusal=$($unshare sh -c "mount -t tmpfs -o size=1m tmpfs '$probe'" 2>&1); then
             rmdir "$probe"
             DIVAVADI_TARBALL_NAMESPACE=1 exec $unshare bash "$0" "$@"
         fi
+        refusals+=" $unshare: ${refusal:-refused};"
     done
     rmdir "$probe"
-    echo "SKIP: no mount namespace may be made here (as root: unshare --mount; as a user: unshare --user), so no tmpfs"
+    echo "SKIP: no mount namespace with a tmpfs may be made here:${refusals%;}"
     exit $skip
 fi
 
