@@ -1,4 +1,4 @@
-// The command line, read once before the application object exists: the game's options, Qt's, and what is refused.
+// The command line, read once before the application object exists: the game's options, Qt's, and refusals.
 #include "CommandLine.h"
 
 #include "OneLine.h"
@@ -19,10 +19,10 @@ namespace {
 // AnsweredFirst and above.
 enum Rank { UnknownOption = 1, ValueFault, AnsweredFirst, EmptyValue = AnsweredFirst, NoVisualId, NoOption };
 
-template <std::size_t Count>
-bool isOneOf(std::string_view name, const char* const (&names)[Count])
+template <std::size_t Count> bool isOneOf(std::string_view name, const char* const (&names)[Count])
 {
-    return std::any_of(std::begin(names), std::end(names), [name](const char* known) { return name == known; });
+    return std::any_of(
+        std::begin(names), std::end(names), [name](const char* known) { return name == known; });
 }
 
 const GameOption* gameOption(std::string_view name, const std::vector<GameOption>& options)
@@ -168,7 +168,8 @@ void CommandLine::read(int argc, char* argv[], const std::vector<GameOption>& ga
 
 bool CommandLine::isSet(std::string_view option) const
 {
-    return std::any_of(given_.begin(), given_.end(), [option](const Given& given) { return given.name == option; });
+    return std::any_of(
+        given_.begin(), given_.end(), [option](const Given& given) { return given.name == option; });
 }
 
 std::optional<QByteArray> CommandLine::value(std::string_view option) const

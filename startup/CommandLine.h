@@ -1,4 +1,4 @@
-// The command line, read once before the application object exists: the game's options, Qt's, and what is refused.
+// The command line, read once before the application object exists: the game's options, Qt's, and refusals.
 #pragma once
 
 #include <QByteArray>

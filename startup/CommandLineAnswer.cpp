@@ -64,8 +64,8 @@ void show(const QByteArray& text, bool error)
     }
     // Started from cmd or PowerShell: their console, which a windowed program is not given.
     if (AttachConsole(ATTACH_PARENT_PROCESS) != 0) {
-        handle = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-            0, nullptr);
+        handle = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+            OPEN_EXISTING, 0, nullptr);
         const bool written = isHandle(handle) && write(handle, text);
         if (isHandle(handle)) {
             CloseHandle(handle);

@@ -12,8 +12,9 @@ namespace divavadi {
 // -title and -icon only for its X11 plugin, which is not there, nor the X11 plugin's own -display, -name,
 // -visual, -sync, -nograb and -dograb.
 #ifdef Q_OS_WIN
-inline constexpr const char* QtOptionsWithValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
-    "qwindowgeometry", "qwindowtitle", "qwindowicon", "session", "style", "stylesheet", "qmljsdebugger"};
+inline constexpr const char* QtOptionsWithValue[]
+    = {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowtitle",
+        "qwindowicon", "session", "style", "stylesheet", "qmljsdebugger"};
 inline constexpr const char* QtFlags[] = {"reverse", "testability", "widgetcount"};
 #else
 inline constexpr const char* QtOptionsWithValue[] = {"platform", "platformpluginpath", "platformtheme",

@@ -24,7 +24,7 @@
 
 int main(int argc, char* argv[])
 {
-    // Read once, and answered before any display is sought: --help and --version must work where there is none.
+    // Read once, and answered before any display is sought: --help and --version work where there is none.
     const divavadi::CommandLine commandLine(argc, argv);
     if (const std::optional<int> answered = divavadi::answerCommandLine(commandLine)) {
         return *answered;

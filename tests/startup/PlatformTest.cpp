@@ -1,6 +1,6 @@
 // The platform the game asks Qt for, from the environment and the command line, and the arguments Qt leaves.
-#include "CommandLine.h"
 #include "Platform.h"
+#include "CommandLine.h"
 #include "QtArguments.h"
 #include "QtOptions.h"
 
@@ -60,9 +60,9 @@ struct Arguments {
 // The command line read and the platform chosen for it, as start-up does.
 struct Chosen {
     Chosen(int argc, char** argv)
-        : commandLine(argc, argv)
-        , arguments(commandLine)
-        , displayGiven(divavadi::choosePlatform(commandLine, arguments))
+        : commandLine(argc, argv),
+          arguments(commandLine),
+          displayGiven(divavadi::choosePlatform(commandLine, arguments))
     {
     }
     divavadi::CommandLine commandLine;
