@@ -155,11 +155,10 @@ void CommandLine::read(int argc, char* argv[], const std::vector<GameOption>& ga
             NoVisualId);
     }
 
-    if (!refusal_.isEmpty() && refusalRank_ < AnsweredFirst) {
-        request_ = Request::Refused;
-    } else if (isSet("help")) {
+    const bool answersFirst = refusal_.isEmpty() || refusalRank_ >= AnsweredFirst;
+    if (answersFirst && isSet("help")) {
         request_ = Request::Help;
-    } else if (isSet("version")) {
+    } else if (answersFirst && isSet("version")) {
         request_ = Request::Version;
     } else if (!refusal_.isEmpty()) {
         request_ = Request::Refused;
