@@ -118,8 +118,10 @@ void CommandLineTest::quotesWhatWasTyped_data()
     QTest::addColumn<QByteArray>("quoted");
 
     // clang-format off
-    QTest::newRow("letters of any script")         << QByteArray("ёж→é") << QByteArray("'ёж→é'");
     QTest::newRow("controls")                      << QByteArray("a\nb\tc\rd\x01\x7f") << QByteArray(R"('a\nb\tc\rd\x01\x7f')");
+#ifndef Q_OS_WIN
+    // On Windows the arguments come in the ANSI code page, which has none of these.
+    QTest::newRow("letters of any script")         << QByteArray("ёж→é") << QByteArray("'ёж→é'");
     QTest::newRow("C1 control")                    << QByteArray("a\xc2\x9b" "b") << QByteArray(R"('a\u009bb')");
     QTest::newRow("right-to-left override")        << QByteArray("a\xe2\x80\xae" "b") << QByteArray(R"('a\u202eb')");
     QTest::newRow("first strong isolate")          << QByteArray("a\xe2\x81\xa8" "b") << QByteArray(R"('a\u2068b')");
@@ -127,7 +129,6 @@ void CommandLineTest::quotesWhatWasTyped_data()
     QTest::newRow("zero width joiner")             << QByteArray("a\xe2\x80\x8d" "b") << QByteArray(R"('a\u200db')");
     QTest::newRow("a tag beyond 16 bits")          << QByteArray("a\xf3\xa0\x80\x81") << QByteArray(R"('a\U000e0001')");
     QTest::newRow("an emoji, 4 bytes, kept")       << QByteArray("\xf0\x9f\x99\x82") << QByteArray("'\xf0\x9f\x99\x82'");
-#ifndef Q_OS_WIN
     // Bytes no UTF-8 decoder may take, each shown as given, and what follows them read anew.
     QTest::newRow("a lone continuation byte")      << QByteArray("a\x80" "b") << QByteArray(R"('a\x80b')");
     QTest::newRow("an overlong slash")             << QByteArray("\xc0\xaf") << QByteArray(R"('\xc0\xaf')");
