@@ -56,7 +56,7 @@ in_box() {
     shift 2
     timeout -s KILL 90 "$WINE" "$message_box" "$exe" "$@" >"$WORK_DIR/box" 2>&1 </dev/null || fail "$name: $(cat "$WORK_DIR/box")"
     tr -d '\r' <"$WORK_DIR/box" >"$WORK_DIR/box.txt"
-    { echo "title: Divavadi"; sed -e '$a\' "$expected"; echo "exit 0"; } >"$WORK_DIR/box.expected"
+    { echo "title: Divavadi"; cat "$expected"; echo "exit 0"; } >"$WORK_DIR/box.expected"
     cmp -s "$WORK_DIR/box.expected" "$WORK_DIR/box.txt" \
         || fail "$name: the box and the exit were"$'\n'"$(cat "$WORK_DIR/box.txt")"$'\n'"expected"$'\n'"$(cat "$WORK_DIR/box.expected")"
     passed "$name" "a box titled Divavadi, answered: exit 0"
@@ -101,7 +101,7 @@ refused    "an argument"            "unexpected argument 'board.txt'"         bo
 # started NAME TITLE ARGS...: the game's window maps, titled TITLE (its UTF-8 title, which Wine writes right in
 # any locale), and the close message ends the game with 0; X and Y are where the window was.
 started() {
-    local name=$1 title=$2 id= seen
+    local name=$1 title=$2 id="" seen
     shift 2
     GAME_LOG=$WORK_DIR/game.log
     "$WINE" "$exe" "$@" >"$GAME_LOG" 2>&1 &

@@ -60,8 +60,8 @@ int main(int argc, char* argv[])
     // Standard handles given, and all of them none, as Explorer gives a windowed program.
     startup.dwFlags = STARTF_USESTDHANDLES;
     PROCESS_INFORMATION started = {};
-    if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr,
-            &startup, &started)
+    if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
+            nullptr, &startup, &started)
         == 0) {
         std::fprintf(stderr, "message_box: cannot start %s (error %lu)\n", argv[1], GetLastError());
         return 1;
