@@ -1,129 +1,181 @@
-// The command line: --help and --version answered with no display, Qt's options let through, others refused.
+// The command line, read once before the application object exists: the game's options, Qt's, and refusals.
 #include "CommandLine.h"
 
 #include "OneLine.h"
 #include "QtOptions.h"
-#include "Version.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
 #include <QString>
-#include <QStringList>
-#include <QtGlobal>
 
-#include <cstdio>
+#include <algorithm>
+#include <cstring>
 
 namespace divavadi {
 
+const std::vector<GameOption> GameOptions = {{"help", "h", false}, {"version", "v", false}};
+
 namespace {
 
-const char* const HelpText = "Usage: divavadi [Qt options]\n"
-                             "The sliding fifteen puzzle: click the tiles next to the empty cell to put\n"
-                             "them back in order, 1 to 15. The game's windows are in Russian.\n"
-                             "\n"
-                             "Options:\n"
-                             "  -h, --help     print this help and exit\n"
-                             "  -v, --version  print the version and exit\n"
-                             "\n"
-                             "Qt's own options, such as -platform NAME, -display DISPLAY and -style STYLE,\n"
-                             "are passed on to Qt. See divavadi(6).\n";
+// How a fault outranks another: the lower first. Help and version answer before faults of rank
+// AnsweredFirst and above.
+enum Rank { UnknownOption = 1, ValueFault, AnsweredFirst, EmptyValue = AnsweredFirst, NoVisualId, NoOption };
 
-void refuse(const QString& what)
+template <std::size_t Count> bool isOneOf(std::string_view name, const char* const (&names)[Count])
 {
-    std::fprintf(stderr, "divavadi: %s; 'divavadi --help' lists the options\n", oneLine(what).constData());
+    return std::any_of(
+        std::begin(names), std::end(names), [name](const char* known) { return name == known; });
 }
 
-// The argument as it was typed, for an option the parser names without its dashes or value.
-QString typedOption(const QStringList& arguments, const QString& name)
+const GameOption* gameOption(std::string_view name, const std::vector<GameOption>& options)
 {
-    for (const QString& argument : arguments.mid(1)) {
-        QString bare = argument.section(QLatin1Char('='), 0, 0);
-        while (bare.startsWith(QLatin1Char('-'))) {
-            bare.remove(0, 1);
-        }
-        if (bare == name) {
-            return argument.section(QLatin1Char('='), 0, 0);
-        }
-    }
-    return QLatin1Char('-') + name;
+    const auto found = std::find_if(options.begin(), options.end(), [name](const GameOption& option) {
+        return name == option.name || (option.shortName != nullptr && name == option.shortName);
+    });
+    return found == options.end() ? nullptr : &*found;
+}
+
+// The word as the user typed it, quoted for a message: Qt takes 8-bit arguments as UTF-8 on Unix and in
+// the ANSI code page on Windows.
+QByteArray quoted(std::string_view word)
+{
+    const QByteArray bytes(word.data(), static_cast<qsizetype>(word.size()));
+#ifdef Q_OS_WIN
+    return '\'' + oneLine(QString::fromLocal8Bit(bytes)) + '\'';
+#else
+    return '\'' + oneLine(QByteArrayView(bytes)) + '\'';
+#endif
 }
 
 }  // namespace
 
-std::optional<int> answerCommandLine(int argc, const char* const argv[])
+CommandLine::CommandLine(int argc, char* argv[], const std::vector<GameOption>& gameOptions)
 {
-    // The usual start, from a menu, has no arguments and costs nothing here.
-    if (argc <= 1) {
-        return std::nullopt;
-    }
-    QStringList arguments;
-    arguments.reserve(argc);
-    for (int i = 0; i < argc; ++i) {
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    }
+    read(argc, argv, gameOptions);
+}
 
-    QCommandLineParser parser;
-    // Qt's options are single-dash words (-platform, -style), which must not read as bundled letters.
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
-    parser.addOption(help);
-    parser.addOption(version);
-    for (const char* name : QtOptionsWithValue) {
-        parser.addOption(QCommandLineOption(QLatin1String(name), QString(), QStringLiteral("value")));
+void CommandLine::refuse(QByteArray why, int rank)
+{
+    if (refusal_.isEmpty() || rank < refusalRank_) {
+        refusal_ = std::move(why);
+        refusalRank_ = rank;
     }
-    for (const char* name : QtFlags) {
-        parser.addOption(QCommandLineOption(QLatin1String(name)));
-    }
+}
 
-    if (!parser.parse(arguments)) {
-        const QStringList unknown = parser.unknownOptionNames();
-        if (!unknown.isEmpty()) {
-            refuse(QStringLiteral("unknown option '%1'").arg(typedOption(arguments, unknown.constFirst())));
-        } else {
-            // A value missing after an option that takes one: Qt's own sentence names it.
-            QString error = parser.errorText();
-            if (error.endsWith(QLatin1Char('.'))) {
-                error.chop(1);
+void CommandLine::read(int argc, char* argv[], const std::vector<GameOption>& gameOptions)
+{
+    if (argc > 0) {
+        forQt_.push_back({argv[0], 0});
+    }
+    bool optionsEnded = false;
+    // The option word of the last -visual, as typed.
+    std::string visualTyped;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        // Qt is given every word but the game's own options.
+        const std::size_t forQtBefore = forQt_.size();
+        forQt_.push_back({argv[i], i});
+#ifdef Q_OS_WIN
+        // The Windows habit.
+        if (!optionsEnded && word == "/?") {
+            given_.push_back({"help", std::nullopt});
+            continue;
+        }
+#endif
+        if (optionsEnded || word.size() < 2 || word[0] != '-') {
+            refuse("unexpected argument " + quoted(word), NoOption);
+            continue;
+        }
+        if (word == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const std::size_t dashes = word[1] == '-' ? 2 : 1;
+        const std::size_t equals = word.find('=', dashes);
+        const std::string_view typed = word.substr(0, equals);
+        const std::string_view name = typed.substr(dashes);
+        if (name.empty()) {
+            // "--=x" names no option: the whole word is what was typed.
+            refuse("unknown option " + quoted(word), UnknownOption);
+            continue;
+        }
+        const GameOption* game = gameOption(name, gameOptions);
+        const bool qtWithValue = game == nullptr && isOneOf(name, QtOptionsWithValue);
+        if (game == nullptr && !qtWithValue && !isOneOf(name, QtFlags)) {
+            refuse("unknown option " + quoted(typed), UnknownOption);
+            continue;
+        }
+        const std::string canonical = game != nullptr ? game->name : std::string(name);
+        const bool takesValue = game != nullptr ? game->takesValue : qtWithValue;
+        if (game != nullptr) {
+            forQt_.resize(forQtBefore);
+        }
+        if (!takesValue) {
+            if (equals != std::string_view::npos) {
+                refuse("unexpected value after " + quoted(typed), ValueFault);
             }
-            refuse(error.left(1).toLower() + error.mid(1));
+            given_.push_back({canonical, std::nullopt});
+            continue;
         }
-        return UsageExitCode;
-    }
-    if (parser.isSet(help)) {
-        std::fputs(HelpText, stdout);
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        std::fputs("divavadi " DIVAVADI_VERSION "\n", stdout);
-        return 0;
-    }
-    // An empty value is a word left out, as by an unset shell variable: Qt would take "-platform ''"
-    // for a plugin of no name, and the others for no setting at all.
-    for (const char* name : QtOptionsWithValue) {
-        const QString option = QLatin1String(name);
-        if (parser.isSet(option) && parser.values(option).contains(QString())) {
-            refuse(QStringLiteral("empty value after '%1'").arg(typedOption(arguments, option)));
-            return UsageExitCode;
+        QByteArray value;
+        if (equals != std::string_view::npos) {
+            const std::string_view rest = word.substr(equals + 1);
+            value = QByteArray(rest.data(), static_cast<qsizetype>(rest.size()));
+            if (qtWithValue) {
+                forQt_.pop_back();
+                std::string& option = parts_.emplace_back(1, '-');
+                option.append(name);
+                std::string& part = parts_.emplace_back(rest);
+                forQt_.insert(forQt_.end(), {{option.data(), i}, {part.data(), i}});
+            }
+        } else if (i + 1 < argc) {
+            // The next argument, whatever it looks like, as Qt reads it: the value of "-title -display=:7"
+            // is "-display=:7".
+            value = argv[++i];
+            if (game == nullptr) {
+                forQt_.push_back({argv[i], i});
+            }
+        } else {
+            refuse("missing value after " + quoted(typed), ValueFault);
+            continue;
         }
+        // An empty value is a word left out, as by an unset shell variable: Qt would take "-platform ''"
+        // for a plugin of no name, and the others for no setting at all.
+        if (qtWithValue && value.isEmpty()) {
+            refuse("empty value after " + quoted(typed), EmptyValue);
+        }
+        if (name == "visual") {
+            visualTyped = typed;
+        }
+        given_.push_back({canonical, value});
     }
+
     // Qt's X11 plugin drops an id it cannot read without a word.
-    const QString visual = QStringLiteral("visual");
-    if (parser.isSet(visual)) {
-        bool ok = false;
-        parser.value(visual).toUtf8().toUInt(&ok, 0);
-        if (!ok) {
-            refuse(QStringLiteral("'%1' takes a visual id, such as 0x21, not '%2'")
-                       .arg(typedOption(arguments, visual), parser.value(visual)));
-            return UsageExitCode;
-        }
+    const std::optional<QByteArray> visual = value("visual");
+    if (visual && !visual->isEmpty() && !readVisualId(*visual)) {
+        refuse(quoted(visualTyped) + " takes a visual id, such as 0x21, not " + quoted(visual->toStdString()),
+            NoVisualId);
     }
-    // The game opens no files: an argument is a mistake, not something to ignore.
-    if (!parser.positionalArguments().isEmpty()) {
-        refuse(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
-        return UsageExitCode;
+
+    const bool answersFirst = refusal_.isEmpty() || refusalRank_ >= AnsweredFirst;
+    if (answersFirst && isSet("help")) {
+        request_ = Request::Help;
+    } else if (answersFirst && isSet("version")) {
+        request_ = Request::Version;
+    } else if (!refusal_.isEmpty()) {
+        request_ = Request::Refused;
     }
-    return std::nullopt;
+}
+
+bool CommandLine::isSet(std::string_view option) const
+{
+    return std::any_of(
+        given_.begin(), given_.end(), [option](const Given& given) { return given.name == option; });
+}
+
+std::optional<QByteArray> CommandLine::value(std::string_view option) const
+{
+    const auto found = std::find_if(
+        given_.rbegin(), given_.rend(), [option](const Given& given) { return given.name == option; });
+    return found == given_.rend() ? std::nullopt : found->value;
 }
 
 }  // namespace divavadi

@@ -2,12 +2,16 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace divavadi {
 
-// The text as UTF-8 with every control character and line separator written as an escape (\n, \t,
-// \r, \xNN, \uNNNN), so that a message quoting it stays one line and prints no terminal control.
+// The text as UTF-8 with every control character, line and paragraph separator and format character
+// (the bidirectional overrides and isolates among them) written as an escape (\n, \t, \r, \xNN, \uNNNN,
+// \UNNNNNNNN), so that a message quoting it stays one line, in the order it was typed, and prints no
+// terminal control. Bytes that are not UTF-8 are shown as \xNN, each as it was given.
+QByteArray oneLine(QByteArrayView utf8);
 QByteArray oneLine(const QString& text);
 
 }  // namespace divavadi

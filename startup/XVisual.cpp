@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace divavadi {
 
@@ -46,46 +45,13 @@ bool hasVisual(const xcb_screen_t* screen, unsigned id)
 
 }  // namespace
 
-std::optional<VisualRequest> requestedVisual(int argc, const char* const argv[])
+std::optional<VisualRequest> requestedVisual(const CommandLine& commandLine)
 {
-    std::optional<VisualRequest> request;
-    QByteArray display;
-    QByteArray visual;
-    bool visualGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const char* argument = argv[i];
-        if (argument[0] != '-') {
-            continue;
-        }
-        const char* name = argument + (argument[1] == '-' ? 2 : 1);
-        const char* equals = std::strchr(name, '=');
-        const std::size_t length
-            = equals != nullptr ? static_cast<std::size_t>(equals - name) : std::strlen(name);
-        if (!isQtOptionWithValue(name, length)) {
-            continue;
-        }
-        const char* value = nullptr;
-        if (equals != nullptr) {
-            value = equals + 1;
-        } else if (i + 1 < argc) {
-            value = argv[++i];
-        } else {
-            break;
-        }
-        const QByteArray option(name, static_cast<qsizetype>(length));
-        if (option == "visual") {
-            visual = value;
-            visualGiven = true;
-        } else if (option == "display") {
-            display = value;
-        }
+    const std::optional<unsigned> id = readVisualId(commandLine.value("visual").value_or(QByteArray()));
+    if (!id) {
+        return std::nullopt;
     }
-    bool ok = false;
-    const unsigned id = visual.toUInt(&ok, 0);
-    if (visualGiven && ok) {
-        request = VisualRequest {id, display};
-    }
-    return request;
+    return VisualRequest {*id, commandLine.value("display").value_or(QByteArray())};
 }
 
 bool screenHasVisual(const VisualRequest& request)

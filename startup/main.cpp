@@ -1,16 +1,19 @@
-// Start-up: the command line, the application object, its three windows, and the event loop.
+// Start-up, step by step: the command line, the application object, its three windows, and the event loop.
 #include "AboutMe.h"
+#include "ApplicationObject.h"
 #include "CommandLine.h"
+#include "CommandLineAnswer.h"
 #include "FirstFrameIcon.h"
 #include "My.h"
 #include "ScaleFactor.h"
 #include "ScreenReaders.h"
-#include "Startup.h"
 #include "Translations.h"
 #include "Version.h"
 #include "progr.h"
 #ifndef Q_OS_WIN
 #include "DrawingThread.h"
+#include "Locale.h"
+#include "TerminationSignals.h"
 #include "XVisual.h"
 #endif
 
@@ -21,22 +24,22 @@
 
 int main(int argc, char* argv[])
 {
-    // Answered before any display is sought: --help and --version must work where there is none.
-    if (const std::optional<int> answered = divavadi::answerCommandLine(argc, argv)) {
+    // Read once, and answered before any display is sought: --help and --version work where there is none.
+    const divavadi::CommandLine commandLine(argc, argv);
+    if (const std::optional<int> answered = divavadi::answerCommandLine(commandLine)) {
         return *answered;
     }
     divavadi::dropUnusableScaleSettings();
     divavadi::followScreenReaders();
-#ifndef Q_OS_WIN
-    // Read before the application object takes the option from argv.
-    const std::optional<divavadi::VisualRequest> visual = divavadi::requestedVisual(argc, argv);
-#endif
-    const std::unique_ptr<QApplication> app = divavadi::openApplication(argc, argv);
+    const std::unique_ptr<QApplication> app = divavadi::openApplication(commandLine, argc, argv);
     if (!app) {
         return divavadi::NoDisplayExitCode;
     }
 #ifndef Q_OS_WIN
-    if (visual && !divavadi::screenHasVisual(*visual)) {
+    divavadi::quitOnTerminationSignals();
+    divavadi::useUtf8CharacterSet();
+    if (const std::optional<divavadi::VisualRequest> visual = divavadi::requestedVisual(commandLine);
+        visual && !divavadi::screenHasVisual(*visual)) {
         return divavadi::UsageExitCode;
     }
 #endif

@@ -178,6 +178,22 @@ refused  "an argument"                        "unexpected argument 'board.txt'" 
 refused  "a line break in an option"          "unknown option '--fr\\\\nob'"           $'--fr\nob'
 refused  "an escape in an argument"           "unexpected argument 'a\\\\x1b\\[2Jb'"       $'a\e[2Jb'
 refused  "a tab and a bell in an argument"    "unexpected argument 'x\\\\ty\\\\x07'"       $'x\ty\a'
+# Nor do the characters that turn or break a line where they are printed: the bidirectional embeddings,
+# overrides and isolates, the line and paragraph separators, a C1 control, the other format characters. They
+# are made here from their code points, which bash's $'\u...' turns into UTF-8 only in a UTF-8 locale.
+utf8() { perl -e 'binmode STDOUT, ":encoding(UTF-8)"; print chr(hex $ARGV[0])' "$1"; }
+for code in 202a 202b 202c 202d 202e 2066 2067 2068 2069 2028 2029 0085 200f 061c feff; do
+    refused "U+${code^^} in an option"        "unknown option '--a\\\\u${code}b'"     "--a$(utf8 "$code")b"
+done
+refused  "U+E0001 beyond the 16 bits"         "unexpected argument 'a\\\\U000e0001'"   "a$(utf8 e0001)"
+# Bytes that are not UTF-8 are shown as they were given, not as a replacement character.
+refused  "bytes that are not UTF-8"           "unexpected argument '\\\\xff\\\\xfe\\\\xc3'"   $'\xff\xfe\xc3'
+# The word named is the one typed, whole: not a value that happens to match, nor the dashes of "--=x".
+refused  "unknown option after a value"       "unknown option '--foo'"                   -style foo --foo
+refused  "an unknown option matching a value" "unknown option '-fusion'"                 -style fusion -fusion
+refused  "--=x"                               "unknown option '--=x'"                    --=x
+refused  "-=x"                                "unknown option '-=x'"                     -=x
+refused  "the empty value typed"              "empty value after '--style'"              -style fusion --style=
 # An empty value is a word left out: Qt would look for a plugin of no name, or drop the option.
 refused  "-platform ''"                       "empty value after '-platform'"            -platform ''
 refused  "--platform="                        "empty value after '--platform'"           --platform=

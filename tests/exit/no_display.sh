@@ -111,6 +111,11 @@ else
         if (( code == 127 )) && grep -q 'error while loading shared libraries' "$work/err"; then
             continue
         fi
+        # Just above the loader's failures, Qt's own libraries can run out as they initialise, before main:
+        # an uncaught std::bad_alloc. Only below the window, before any limit gave the loader's reason.
+        if [[ -z "$mapped" ]] && (( code == 134 )) && grep -q "^terminate called after throwing an instance of 'std::bad_alloc'" "$work/err"; then
+            continue
+        fi
         if grep -Fxq "divavadi: cannot open a display: could not connect to display $free_display" "$work/err"; then
             break
         fi

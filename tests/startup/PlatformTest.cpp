@@ -1,5 +1,7 @@
 // The platform the game asks Qt for, from the environment and the command line, and the arguments Qt leaves.
 #include "Platform.h"
+#include "CommandLine.h"
+#include "QtArguments.h"
 #include "QtOptions.h"
 
 #include <QGuiApplication>
@@ -53,6 +55,19 @@ struct Arguments {
     int count() const { return static_cast<int>(pointers.size()) - 1; }
     std::vector<std::string> storage;
     std::vector<char*> pointers;
+};
+
+// The command line read and the platform chosen for it, as start-up does.
+struct Chosen {
+    Chosen(int argc, char** argv)
+        : commandLine(argc, argv),
+          arguments(commandLine),
+          displayGiven(divavadi::choosePlatform(commandLine, arguments))
+    {
+    }
+    divavadi::CommandLine commandLine;
+    divavadi::QtArguments arguments;
+    bool displayGiven;
 };
 
 QStringList listOf(int argc, char** argv)
@@ -143,10 +158,10 @@ void PlatformTest::choosesFromTheDisplayGiven()
 
     const Environment environment(display, wayland, platform);
     Arguments given(arguments);
-    divavadi::PlatformArguments chosen(given.count(), given.pointers.data());
-    QCOMPARE(chosen.displayGiven(), displayGiven);
-    QCOMPARE(listOf(chosen.argc(), chosen.argv()), forQt);
-    QCOMPARE(chosen.argv()[chosen.argc()], nullptr);
+    Chosen chosen(given.count(), given.pointers.data());
+    QCOMPARE(chosen.displayGiven, displayGiven);
+    QCOMPARE(listOf(chosen.arguments.argc(), chosen.arguments.argv()), forQt);
+    QCOMPARE(chosen.arguments.argv()[chosen.arguments.argc()], nullptr);
 }
 
 void PlatformTest::splitsEveryQtOptionWithAValue_data()
@@ -168,8 +183,8 @@ void PlatformTest::splitsEveryQtOptionWithAValue()
     QFETCH(QStringList, forQt);
     const Environment environment("-", "-", "offscreen");
     Arguments arguments(QStringList {"divavadi", given});
-    divavadi::PlatformArguments chosen(arguments.count(), arguments.pointers.data());
-    QCOMPARE(listOf(chosen.argc(), chosen.argv()), forQt);
+    Chosen chosen(arguments.count(), arguments.pointers.data());
+    QCOMPARE(listOf(chosen.arguments.argc(), chosen.arguments.argv()), forQt);
 }
 
 void PlatformTest::givesBackWhatQtLeaves()
@@ -178,11 +193,11 @@ void PlatformTest::givesBackWhatQtLeaves()
     const Environment environment(":0", "-", "-");
     Arguments given(QStringList {"divavadi", "-platform", "offscreen", "-foo", "-display", ":9"});
     int argc = given.count();
-    divavadi::PlatformArguments chosen(argc, given.pointers.data());
+    Chosen chosen(argc, given.pointers.data());
     {
-        const QGuiApplication app(chosen.argc(), chosen.argv());
+        const QGuiApplication app(chosen.arguments.argc(), chosen.arguments.argv());
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
-        chosen.giveBack(argc, given.pointers.data());
+        chosen.arguments.giveBack(argc, given.pointers.data());
         const QStringList left {"divavadi", "-foo", "-display", ":9"};
         QCOMPARE(listOf(argc, given.pointers.data()), left);
         QCOMPARE(given.pointers[argc], nullptr);
@@ -196,11 +211,11 @@ void PlatformTest::givesBackSplitOptionsWhole()
     const Environment environment(":0", "-", "-");
     Arguments given(QStringList {"divavadi", "--platform=offscreen", "-display=:9", "-foo"});
     int argc = given.count();
-    divavadi::PlatformArguments chosen(argc, given.pointers.data());
+    Chosen chosen(argc, given.pointers.data());
     {
-        const QGuiApplication app(chosen.argc(), chosen.argv());
+        const QGuiApplication app(chosen.arguments.argc(), chosen.arguments.argv());
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
-        chosen.giveBack(argc, given.pointers.data());
+        chosen.arguments.giveBack(argc, given.pointers.data());
         QCOMPARE(listOf(argc, given.pointers.data()), (QStringList {"divavadi", "-display=:9", "-foo"}));
         QCOMPARE(given.pointers[argc], nullptr);
     }

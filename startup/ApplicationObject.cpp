@@ -1,11 +1,10 @@
 // The application object, made only where a display can be opened; otherwise one line on stderr.
-#include "Startup.h"
+#include "ApplicationObject.h"
 
 #include "OneLine.h"
+#include "QtArguments.h"
 #ifndef Q_OS_WIN
-#include "Locale.h"
 #include "Platform.h"
-#include "TerminationSignals.h"
 #endif
 
 #include <QByteArray>
@@ -148,31 +147,26 @@ void passOn(const std::vector<HeldMessage>& held)
 
 }  // namespace
 
-std::unique_ptr<QApplication> openApplication(int& argc, char* argv[])
+std::unique_ptr<QApplication> openApplication(const CommandLine& commandLine, int& argc, char* argv[])
 {
-#ifdef Q_OS_WIN
-    // One window system, always there: nothing to choose, no display to look for.
-    int& appArgc = argc;
-    char** appArgv = argv;
-#else
     // Qt keeps the argument list it is given for the application's whole life.
-    static PlatformArguments arguments(argc, argv);
-    if (!arguments.displayGiven()) {
+    static QtArguments arguments(commandLine);
+#ifndef Q_OS_WIN
+    // Windows has one window system, always there: nothing to choose, no display to look for.
+    if (!choosePlatform(commandLine, arguments)) {
         printNoDisplay(QStringLiteral("no DISPLAY or WAYLAND_DISPLAY is set"));
         return nullptr;
     }
+#endif
     int& appArgc = arguments.argc();
     char** appArgv = arguments.argv();
-#endif
     passThrough = isFatalSetting("QT_FATAL_WARNINGS") || isFatalSetting("QT_FATAL_CRITICALS");
     previousHandler = qInstallMessageHandler(holdStartMessages);
     previousFilter = QLoggingCategory::installFilter(hearLibraryDebug);
     auto app = std::make_unique<QApplication>(appArgc, appArgv);
     QLoggingCategory::installFilter(previousFilter);
     qInstallMessageHandler(previousHandler);
-#ifndef Q_OS_WIN
     arguments.giveBack(argc, argv);
-#endif
     std::vector<HeldMessage> held;
     std::vector<QString> heard;
     {
@@ -188,10 +182,6 @@ std::unique_ptr<QApplication> openApplication(int& argc, char* argv[])
         return nullptr;
     }
     passOn(held);
-#ifndef Q_OS_WIN
-    quitOnTerminationSignals();
-    useUtf8CharacterSet();
-#endif
     return app;
 }
 
