@@ -15,7 +15,7 @@ out=$root/build/leaks
 mkdir -p "$out"
 log=$out/memcheck.log
 
-source "$root/scripts/x-session.sh"
+source "$root/tests/harness/x-session.sh"
 
 # Valgrind runs the game some 20-50 times slower: every wait here is long.
 wait_gone() {

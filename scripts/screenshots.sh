@@ -8,7 +8,7 @@ scripts/install-deps.sh test
 command -v import >/dev/null || scripts/install-deps.sh docs
 cmake --preset release >/dev/null
 cmake --build --preset release
-source scripts/x-session.sh
+source tests/harness/x-session.sh
 
 mkdir -p "$out"
 start_xvfb

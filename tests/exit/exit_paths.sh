@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every way the real game ends on a private Xvfb: its exit code, and no process of it left behind.
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/x-session.sh"
+source "$(dirname "$0")/../harness/x-session.sh"
 binary=${1:?usage: exit_paths.sh PATH-TO-divavadi PATH-TO-send_wm_delete}
 send_wm_delete=${2:?usage: exit_paths.sh PATH-TO-divavadi PATH-TO-send_wm_delete}
 

@@ -1,5 +1,5 @@
 # Wine on a private X server, for the Windows build's suites and end-to-end runs: a prefix of its own inside
-# WORK_DIR, made by wineboot, and its wineserver ended with it. Sourced after scripts/x-session.sh.
+# WORK_DIR, made by wineboot, and its wineserver ended with it. Sourced after tests/harness/x-session.sh.
 
 WINE=${WINE:-/usr/lib/wine/wine64}
 WINESERVER=${WINESERVER:-/usr/lib/wine/wineserver}

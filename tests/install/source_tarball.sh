@@ -3,7 +3,7 @@
 # under divavadi-VERSION/ with owner 0/0, one date and mode 644 or 755 (755 exactly where the tree's file is
 # executable), the members are the tracked files and nothing else, and a second run under another umask, time zone
 # and locale gives the same bytes. With git, a release made from HEAD is checked the same way, dated by HEAD's commit.
-# Usage: check-source-tarball.sh SOURCE_DIR VERSION
+# Usage: source_tarball.sh SOURCE_DIR VERSION
 set -uo pipefail
 
 source_dir=$1

@@ -3,7 +3,7 @@
 # ./scripts/package.sh as the README runs it, and compares the two .debs byte for byte. The second build differs
 # in everything a rebuilder varies: the folder's name and depth, the time, the source files' dates, the umask, the
 # time zone, the locale and the number of jobs. On a difference, diffoscope says where.
-# Usage: check-repro.sh SOURCE_DIR
+# Usage: deb_reproducible.sh SOURCE_DIR
 set -uo pipefail
 
 source_dir=$1

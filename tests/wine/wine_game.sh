@@ -3,12 +3,12 @@
 # design's size, a refused click beeps (Wine turns MessageBeep into an X bell), a click next to the blank
 # moves the tile, About shows its picture, Alt+X ends it with 0, and the close message (taskkill) ends it
 # with 0 too.
-# usage: game.sh PATH-TO-divavadi.exe [PATH-TO-bell_listener]
+# usage: wine_game.sh PATH-TO-divavadi.exe [PATH-TO-bell_listener]
 set -euo pipefail
 here=$(dirname "$0")
-source "$here/../../scripts/x-session.sh"
+source "$here/../harness/x-session.sh"
 source "$here/wine-session.sh"
-exe=${1:?usage: game.sh PATH-TO-divavadi.exe [PATH-TO-bell_listener]}
+exe=${1:?usage: wine_game.sh PATH-TO-divavadi.exe [PATH-TO-bell_listener]}
 bell_listener=${2:-}
 
 start_xvfb

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The real binary on a Wayland compositor (weston on a private Xvfb, with Xwayland): X11 wherever an X display is given, a chosen platform honoured, Wayland alone native, no stray messages.
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/x-session.sh"
-binary=${1:?usage: wayland.sh PATH-TO-divavadi PATH-TO-bell_listener}
-bells=${2:?usage: wayland.sh PATH-TO-divavadi PATH-TO-bell_listener}
+source "$(dirname "$0")/../harness/x-session.sh"
+binary=${1:?usage: e2e_wayland.sh PATH-TO-divavadi PATH-TO-bell_listener}
+bells=${2:?usage: e2e_wayland.sh PATH-TO-divavadi PATH-TO-bell_listener}
 
 stop_weston() {
     # weston ends its Xwayland and its own clients; its log stays until the folder goes.

@@ -2,8 +2,8 @@
 # The real binary on Xvfb: F1's help-wait window as the window manager is told of it (sizeable, no title-bar
 # buttons, at its place), the board locked behind it, the joke at the end, and the board free again after it.
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/x-session.sh"
-binary=${1:?usage: help_window.sh PATH-TO-divavadi}
+source "$(dirname "$0")/../harness/x-session.sh"
+binary=${1:?usage: e2e_help_window.sh PATH-TO-divavadi}
 
 start_xvfb
 start_game "$binary"

@@ -2,8 +2,8 @@
 # The real binary on Xvfb: its window maps centred and fixed in size with its names and icon, a click and F2
 # change the board, Alt+X ends it with 0.
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/x-session.sh"
-binary=${1:?usage: main_window.sh PATH-TO-divavadi}
+source "$(dirname "$0")/../harness/x-session.sh"
+binary=${1:?usage: e2e_main_window.sh PATH-TO-divavadi}
 
 start_xvfb
 start_game "$binary"

@@ -3,8 +3,8 @@
 # right in every property a window manager reads (the legacy WM_NAME, whose character set is the C
 # library's, and _NET_WM_NAME), and a search by title finds it.
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/x-session.sh"
-binary=${1:?usage: window_titles.sh PATH-TO-divavadi}
+source "$(dirname "$0")/../harness/x-session.sh"
+binary=${1:?usage: e2e_window_titles.sh PATH-TO-divavadi}
 
 # title_of ID PROPERTY: the property's text, decoded in a UTF-8 locale whatever the test runs in.
 title_of() {

@@ -2,8 +2,8 @@
 # The real binary under openbox: the help-wait window, its box and the About window belong to the main window
 # (WM_TRANSIENT_FOR) and stay above it when the main window is activated, as a taskbar click does.
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/x-session.sh"
-binary=${1:?usage: transient_windows.sh PATH-TO-divavadi}
+source "$(dirname "$0")/../harness/x-session.sh"
+binary=${1:?usage: e2e_transient_windows.sh PATH-TO-divavadi}
 command -v openbox >/dev/null || fail "openbox is missing: scripts/install-deps.sh test installs it"
 
 problems=()

@@ -2,12 +2,12 @@
 # The installer under Wine, in a prefix of its own: a silent install puts the game under Program Files with
 # a Start-menu shortcut and an uninstall entry, the shortcut starts the game, and the silent uninstall takes
 # away every file, the shortcut and the entry, leaving the prefix's files as they were before.
-# usage: installer.sh PATH-TO-divavadi-VERSION-setup.exe
+# usage: wine_installer.sh PATH-TO-divavadi-VERSION-setup.exe
 set -euo pipefail
 here=$(dirname "$0")
-source "$here/../../scripts/x-session.sh"
+source "$here/../harness/x-session.sh"
 source "$here/wine-session.sh"
-setup=${1:?usage: installer.sh PATH-TO-divavadi-VERSION-setup.exe}
+setup=${1:?usage: wine_installer.sh PATH-TO-divavadi-VERSION-setup.exe}
 [[ -f "$setup" ]] || fail "no installer at $setup"
 
 start_xvfb
