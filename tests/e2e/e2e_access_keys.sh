@@ -51,9 +51,9 @@ done
 [[ $(window_image) != "$start" ]] || fail "Alt+И, Н did not deal a new game"
 
 keys alt+b w v
-wait_window "$COLOUR_TITLE_PATTERN" 5 >/dev/null || fail "Alt+И, Ц, М did not open the colour chooser"
+wait_window "$COLOR_TITLE_PATTERN" 5 >/dev/null || fail "Alt+И, Ц, М did not open the colour chooser"
 keys Escape
-wait_gone "$COLOUR_TITLE_PATTERN" "Escape did not close the colour chooser"
+wait_gone "$COLOR_TITLE_PATTERN" "Escape did not close the colour chooser"
 
 focus_main
 keys alt+g j

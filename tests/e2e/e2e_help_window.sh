@@ -33,13 +33,13 @@ hints=$(xprop -id "$help" WM_NORMAL_HINTS)
 
 # Locked while the bar fills: the click is lost.
 click_tile_4
-box=$(wait_window '^Information$' 8)
+box=$(wait_window "$JOKE_TITLE_PATTERN" 8)
 [[ -z $(xdotool search --onlyvisible --name "$HELP_TITLE_PATTERN" 2>/dev/null) ]] \
     || fail "the help window is still shown beside the joke"
 xdotool windowfocus --sync "$box"
 xdotool key Return
 for _ in $(seq 100); do
-    [[ -z $(xdotool search --onlyvisible --name '^Information$' 2>/dev/null) ]] && break
+    [[ -z $(xdotool search --onlyvisible --name "$JOKE_TITLE_PATTERN" 2>/dev/null) ]] && break
     sleep 0.05
 done
 

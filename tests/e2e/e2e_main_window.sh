@@ -11,7 +11,7 @@ start_game "$binary"
 xprop -id "$WINDOW" WM_CLASS | grep -q '"Divavadi"' || fail "WM_CLASS does not name Divavadi"
 xprop -id "$WINDOW" _NET_WM_ICON_NAME | grep -q '"Divavadi"' || fail "the icon name is not Divavadi"
 eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-[[ "$WIDTH" -eq 264 ]] || fail "window width $WIDTH, expected 264"
+[[ "$WIDTH" -eq "$CLIENT_WIDTH" ]] || fail "window width $WIDTH, expected $CLIENT_WIDTH"
 menu_height=$(( HEIGHT - CLIENT_HEIGHT ))
 (( menu_height > 0 )) || fail "no room for the menu bar: height $HEIGHT"
 # Centred on the 1024 x 768 screen; halving an odd margin rounds down.

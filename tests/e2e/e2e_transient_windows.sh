@@ -59,13 +59,13 @@ help=$(wait_window "$HELP_TITLE_PATTERN")
 belongs_to_main help-wait "$help"
 
 # The sequence runs about 3.3 s; its box comes when it ends.
-box=$(wait_window '^Information$')
+box=$(wait_window "$JOKE_TITLE_PATTERN")
 belongs_to_main "help's box" "$box"
 xdotool windowactivate "$box" 2>/dev/null || true
 sleep 0.2
 xdotool key Return
 for _ in $(seq 100); do
-    xdotool search --onlyvisible --name '^Information$' >/dev/null 2>&1 || break
+    xdotool search --onlyvisible --name "$JOKE_TITLE_PATTERN" >/dev/null 2>&1 || break
     sleep 0.05
 done
 

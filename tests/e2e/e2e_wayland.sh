@@ -123,7 +123,7 @@ native() {
     WAYLAND_DEBUG=client start "$@"
     local titled=
     for _ in $(seq 200); do
-        grep -aq 'xdg_toplevel@[0-9]*\.set_title("Така собі Іграшка\.\.\.")' "$GAME_LOG" && { titled=1; break; }
+        grep -a 'xdg_toplevel@[0-9]*\.set_title(' "$GAME_LOG" | grep -qF "set_title(\"$MAIN_TITLE\")" && { titled=1; break; }
         kill -0 "$GAME_PID" 2>/dev/null || fail "$name: the game ended: $(grep -av '^\[' "$GAME_LOG" | tail -n 20)"
         sleep 0.05
     done

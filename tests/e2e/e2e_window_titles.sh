@@ -51,11 +51,11 @@ run_in() {
     xdotool key F1
     titled help "$HELP_TITLE" "$HELP_TITLE_PATTERN" >/dev/null
     local box
-    box=$(wait_window '^Information$')
+    box=$(wait_window "$JOKE_TITLE_PATTERN")
     xdotool windowfocus --sync "$box"
     xdotool key Return
     for _ in $(seq 100); do
-        xdotool search --onlyvisible --name '^Information$' >/dev/null 2>&1 || break
+        xdotool search --onlyvisible --name "$JOKE_TITLE_PATTERN" >/dev/null 2>&1 || break
         sleep 0.05
     done
 

@@ -44,7 +44,7 @@ GAME_LOG=$WORK_DIR/game.log
 "$WINE" start /unix "$(unix_path "$shortcut")" >"$GAME_LOG" 2>&1
 WINDOW=$(wait_window "$MAIN_TITLE_PATTERN" 60) || exit 1
 eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-[[ "$WIDTH" -eq 264 ]] || fail "the installed game's window is $WIDTH wide, expected 264"
+[[ "$WIDTH" -eq "$CLIENT_WIDTH" ]] || fail "the installed game's window is $WIDTH wide, expected $CLIENT_WIDTH"
 xdotool windowfocus --sync "$WINDOW"
 xdotool key alt+x
 wait_wine 20
