@@ -10,7 +10,8 @@ start_game "$binary"
 main=$WINDOW
 menu_height=$(menu_height)
 # Tile 4 stands right of the blank at the start (cell 13).
-click_tile_4() { xdotool mousemove --window "$main" 116 $(( menu_height + 196 )) click 1; }
+read -r tile_4_x tile_4_y < <(cell_centre 13)
+click_tile_4() { xdotool mousemove --window "$main" "$tile_4_x" $(( menu_height + tile_4_y )) click 1; }
 
 xdotool windowfocus --sync "$main"
 start=$(window_image)

@@ -25,8 +25,9 @@ grep -q "program specified maximum size: $WIDTH by $HEIGHT" <<<"$hints" || fail 
 xdotool windowfocus --sync "$WINDOW"
 start=$(window_image)
 
-# Tile 4 stands right of the blank at the start (cell 13: client x 96..135, y 176..215).
-xdotool mousemove --window "$WINDOW" 116 $(( menu_height + 196 )) click 1
+# Tile 4 stands right of the blank at the start (cell 13).
+read -r x y < <(cell_centre 13)
+xdotool mousemove --window "$WINDOW" "$x" $(( menu_height + y )) click 1
 sleep 0.3
 moved=$(window_image)
 [[ "$moved" != "$start" ]] || fail "a click on tile 4 did not change the board"

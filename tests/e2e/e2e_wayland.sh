@@ -59,8 +59,9 @@ start "${session[@]}"
 WINDOW=$(wait_window "$MAIN_TITLE_PATTERN" 20) || exit 1
 menu_height=$(menu_height)
 before=$(bell_count)
-# Tile 1 stands in cell 0 (client x 56..95, y 56..95), far from the blank.
-xdotool mousemove --window "$WINDOW" 76 $(( menu_height + 76 )) click 1
+# Tile 1 stands in cell 0, far from the blank.
+read -r x y < <(cell_centre 0)
+xdotool mousemove --window "$WINDOW" "$x" $(( menu_height + y )) click 1
 for _ in $(seq 40); do
     (( $(bell_count) > before )) && break
     sleep 0.05
