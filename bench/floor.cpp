@@ -1,5 +1,6 @@
 // The floor for start-up figures: the least Qt Widgets program with the game window's shape.
 #include "BoardGeometry.h"
+#include "WindowTexts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,7 +14,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
 
     QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Така собі Іграшка..."));
+    window.setWindowTitle(divavadi::mainWindowTitle());
     auto* client = new QWidget(&window);
     client->setFixedSize(divavadi::ClientWidth, divavadi::ClientHeight);
     window.setCentralWidget(client);

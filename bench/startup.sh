@@ -27,7 +27,7 @@ build=build/bench
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target divavadi bench_floor startup_probe >/dev/null
 probe=$build/bench/startup_probe
-source scripts/x-session.sh
+source tests/harness/x-session.sh
 title=$MAIN_TITLE
 work=$WORK_DIR
 

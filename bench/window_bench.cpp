@@ -108,7 +108,7 @@ private slots:
         QVERIFY(placedAsGameSays(form, BlankIndex));
     }
 
-    // "Новая игра" as the menu command: 51 picks, the repair, all sixteen panels placed, then the repaint.
+    // "Новая игра" as the menu command: the picks, the repair, all sixteen panels placed, then the repaint.
     void newGame()
     {
         TForm1 form;

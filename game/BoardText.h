@@ -1,7 +1,7 @@
 // A board as one line of text, "14 11 3 15 / 5 8 13 6 / 9 12 2 10 / . 4 7 1", and back.
 #pragma once
 
-#include "Game.h"
+#include "Board.h"
 
 #include <optional>
 #include <string>

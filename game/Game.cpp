@@ -13,8 +13,6 @@ namespace divavadi {
 
 namespace {
 
-constexpr int ShufflePicks = 51;
-
 // Row by row from the top left; 0 is the blank. The game starts here, unshuffled.
 constexpr Layout StartLayout = {14, 11, 3, 15, 5, 8, 13, 6, 9, 12, 2, 10, 0, 4, 7, 1};
 
@@ -95,7 +93,7 @@ void Game::tradeWithBlank(int panelIndex)
 
 void Game::runWinTest()
 {
-    if (Shuffling || PlacedCount != TileCount) {
+    if (Shuffling || !isSolved()) {
         return;
     }
     if (observer_ != nullptr) {

@@ -13,6 +13,9 @@ namespace divavadi {
 
 class GameObserver;
 
+// A shuffle trades the blank with this many panels picked at random, ignoring adjacency.
+constexpr int ShufflePicks = 51;
+
 // A board panel as the rules know it: its Tag says where it stands; the window draws it there.
 struct Panel {
     int Tag = 0;
@@ -43,6 +46,8 @@ public:
 
     int moveCount() const { return MoveCount; }
     int placedCount() const { return PlacedCount; }
+    // Every tile at home: what the win test asks, and the window with it.
+    bool isSolved() const { return PlacedCount == TileCount; }
     bool shuffling() const { return Shuffling; }
     const RandomSource& random() const { return random_; }
 

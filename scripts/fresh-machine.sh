@@ -28,7 +28,7 @@ mirror=http://deb.debian.org/debian
 cache=/var/cache/divavadi-fresh
 base=$cache/$suite-minbase.tar.gz
 
-source "$repo/scripts/x-session.sh"
+source "$repo/tests/harness/x-session.sh"
 root=
 # Processes whose root is ours are ours: nothing else runs inside it.
 processes_in_root() {

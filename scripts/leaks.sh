@@ -15,7 +15,7 @@ out=$root/build/leaks
 mkdir -p "$out"
 log=$out/memcheck.log
 
-source "$root/scripts/x-session.sh"
+source "$root/tests/harness/x-session.sh"
 
 # Valgrind runs the game some 20-50 times slower: every wait here is long.
 wait_gone() {
@@ -44,10 +44,11 @@ WINDOW=$(wait_window "$MAIN_TITLE_PATTERN" 60)
 echo "leaks: the window mapped after $(($(date +%s) - started)) s under Valgrind"
 menu=$(menu_height)
 
-# Clicks on the board: tile 4 slides left, tile 1 is refused, then a run of clicks on row 3.
+# Clicks on the board's bottom row: tile 4 slides left, tile 1 is refused, then a run of clicks.
 xdotool windowfocus --sync "$WINDOW"
-for x in 116 196 76 116 156 196 136 96; do
-    xdotool mousemove --window "$WINDOW" "$x" $((menu + 196)) click 1
+for cell in 13 15 12 13 14 15 14 13; do
+    read -r x y < <(cell_centre "$cell")
+    xdotool mousemove --window "$WINDOW" "$x" $((menu + y)) click 1
     sleep 0.3
 done
 keys_to "$WINDOW" F2 F2
@@ -55,24 +56,22 @@ keys_to "$WINDOW" F2 F2
 # Help: the progress sequence runs to its end and its box is answered.
 keys_to "$WINDOW" F1
 wait_window "$HELP_TITLE_PATTERN" 60 >/dev/null
-box=$(wait_window '^Information$' 60)
+box=$(wait_window "$JOKE_TITLE_PATTERN" 60)
 keys_to "$box" Return
-wait_gone '^Information$'
+wait_gone "$JOKE_TITLE_PATTERN"
 sleep 1
 
 # About, from the context menu, closed with its OK button (the default button).
-xdotool mousemove --window "$WINDOW" 20 $((menu + 20)) click 3
-sleep 1
-keys_to "$WINDOW" Down Down Return
-about=$(wait_window "$ABOUT_TITLE_PATTERN" 60)
-keys_to "$about" Return
+xdotool windowfocus --sync "$WINDOW"
+open_about 60
+keys_to "$ABOUT" Return
 wait_gone "$ABOUT_TITLE_PATTERN"
 
 # The colour chooser, cancelled; then the default colour.
 keys_to "$WINDOW" F3
-chooser=$(wait_window "$COLOUR_TITLE_PATTERN" 60)
+chooser=$(wait_window "$COLOR_TITLE_PATTERN" 60)
 keys_to "$chooser" Escape
-wait_gone "$COLOUR_TITLE_PATTERN"
+wait_gone "$COLOR_TITLE_PATTERN"
 keys_to "$WINDOW" shift+F3
 sleep 1
 

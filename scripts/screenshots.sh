@@ -8,7 +8,7 @@ scripts/install-deps.sh test
 command -v import >/dev/null || scripts/install-deps.sh docs
 cmake --preset release >/dev/null
 cmake --build --preset release
-source scripts/x-session.sh
+source tests/harness/x-session.sh
 
 mkdir -p "$out"
 start_xvfb
@@ -25,7 +25,7 @@ xdotool key F1
 help=$(wait_window "$HELP_TITLE_PATTERN")
 sleep 1.5
 import -window root -crop "$(xdotool getwindowgeometry --shell "$help" | awk -F= '/WIDTH|HEIGHT|^X|^Y/ {v[$1]=$2} END {printf "%dx%d+%d+%d", v["WIDTH"], v["HEIGHT"], v["X"], v["Y"]}')" "$out/help-wait.png"
-wait_window '^Information$' >/dev/null
+wait_window "$JOKE_TITLE_PATTERN" >/dev/null
 xdotool key Return
 sleep 0.3
 

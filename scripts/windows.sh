@@ -218,7 +218,7 @@ echo "windows: built $build_dir/divavadi.exe ($(du -k "$build_dir/divavadi.exe" 
 step "tests under Wine"
 # A subshell, so that the X server and Wine's prefix, with their clean-up, end with it.
 (
-    source scripts/x-session.sh
+    source tests/harness/x-session.sh
     source tests/wine/wine-session.sh
     start_xvfb
     start_window_manager

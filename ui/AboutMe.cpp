@@ -9,6 +9,7 @@
 #include "JpegDecoder.h"
 #include "Resources.h"
 #include "Version.h"
+#include "WindowTexts.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -27,7 +28,7 @@ const QColor Red(255, 0, 0);
 const QColor Green(0, 128, 0);
 
 QLabel* addLabel(QWidget* parent, const char* name, const QString& text, int left, int top, const QFont& font,
-    const QColor& colour = QColor())
+    const QColor& color = QColor())
 {
     auto* label = new QLabel(parent);
     // A packager's text is shown as written: markup in it (an <img> naming any file) stays text.
@@ -35,9 +36,9 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, int lef
     label->setText(text);
     label->setObjectName(QLatin1String(name));
     label->setFont(font);
-    if (colour.isValid()) {
+    if (color.isValid()) {
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, colour);
+        palette.setColor(QPalette::WindowText, color);
         label->setPalette(palette);
     }
     label->move(left, top);
@@ -96,7 +97,7 @@ Tobomne::Tobomne(QByteArray picture, QWidget* parent)
 {
     installAccessibleInterfaces();
     setObjectName(QStringLiteral("obomne"));
-    setWindowTitle(QStringLiteral("О Программе"));
+    setWindowTitle(aboutWindowTitle());
     setFont(designFont(11));
     setBackground(*this, buttonFace());
     setAttribute(Qt::WA_QuitOnClose, false);

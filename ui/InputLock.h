@@ -20,7 +20,7 @@ class InputLock : public QObject {
 public:
     enum class Reason : unsigned {
         WinPrompt = 1U << 0U,  // from the winning click until the play-again question is answered
-        ColourChooser = 1U << 1U,
+        ColorChooser = 1U << 1U,
         Help = 1U << 2U,  // from the help command until the help-wait window's sequence has ended
     };
 

@@ -8,6 +8,7 @@
 #include "ButtonFace.h"
 #include "Fonts.h"
 #include "SystemBeep.h"
+#include "WindowTexts.h"
 #include "progr.h"
 
 #include <QAction>
@@ -27,12 +28,6 @@
 
 namespace divavadi {
 
-QString winPromptText(int moveCount)
-{
-    // The word stays "ходов" whatever the number.
-    return QStringLiteral("Вы сделали %1 ходов. Хотите сыграть еще?").arg(moveCount);
-}
-
 TForm1::TForm1(Game game, QWidget* parent)
     : QMainWindow(parent),
       game_(std::move(game)),
@@ -46,7 +41,7 @@ TForm1::TForm1(Game game, QWidget* parent)
 {
     installAccessibleInterfaces();
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Така собі Іграшка..."));
+    setWindowTitle(mainWindowTitle());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
@@ -178,9 +173,9 @@ void TForm1::N14Click()
         ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
     }
     ColorDialog1->setCurrentColor(confirmedColor_);
-    inputLock_->lock(Lock::ColourChooser);
+    inputLock_->lock(Lock::ColorChooser);
     const bool confirmed = ColorDialog1->exec() == QDialog::Accepted;
-    inputLock_->unlock(Lock::ColourChooser);
+    inputLock_->unlock(Lock::ColorChooser);
     if (confirmed) {
         confirmedColor_ = ColorDialog1->selectedColor();
         setFormColor(confirmedColor_);
@@ -244,8 +239,7 @@ void TForm1::panelsTraded(int panelA, int panelB)
     placePanel(panelB);
     // Out of a shuffle, a trade is a move: the blank stands where the tile was.
     const int tile = panelA == BlankIndex ? panelB : panelA;
-    board_->tileMoved(
-        game_.cellOfPanel(BlankIndex), game_.cellOfPanel(tile), game_.placedCount() == TileCount);
+    board_->tileMoved(game_.cellOfPanel(BlankIndex), game_.cellOfPanel(tile), game_.isSolved());
 }
 
 void TForm1::shuffled()
@@ -278,7 +272,7 @@ void TForm1::askPlayAgain(int moveCount)
     auto* box = new QMessageBox(this);
     box->setWindowModality(Qt::ApplicationModal);
     box->setIcon(QMessageBox::Question);
-    box->setWindowTitle(QStringLiteral("Confirm"));
+    box->setWindowTitle(winPromptTitle());
     box->setText(winPromptText(moveCount));
     QPushButton* yes = box->addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
     QPushButton* no = box->addButton(QStringLiteral("&No"), QMessageBox::NoRole);

@@ -23,9 +23,6 @@ class BoardArea;
 class BoardPanel;
 class TForm2;
 
-// The play-again question for a game won in `moveCount` clicks.
-QString winPromptText(int moveCount);
-
 class TForm1 : public QMainWindow, private GameObserver {
     Q_OBJECT
 public:

@@ -5,6 +5,8 @@
 #include "AccessibleTexts.h"
 #include "ButtonFace.h"
 #include "Fonts.h"
+#include "HelpTiming.h"
+#include "WindowTexts.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -18,11 +20,8 @@ namespace divavadi {
 
 namespace {
 
-constexpr int StartInterval = 200;
-constexpr int Step = 5;
-constexpr int SpeedUpAt = 60;
-constexpr int SpeedUpBy = 60;
-constexpr int Full = 100;
+// The bar's switch lowers the running interval by this much, as the help always has.
+constexpr int SpeedUpBy = help::StartInterval - help::FastInterval;
 
 }  // namespace
 
@@ -43,7 +42,7 @@ TForm2::TForm2(QWidget* mainWindow)
 {
     installAccessibleInterfaces();
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Подождите..."));
+    setWindowTitle(helpWindowTitle());
     setFont(designFont(11));
     setBackground(*this, buttonFace());
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -57,14 +56,14 @@ TForm2::TForm2(QWidget* mainWindow)
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setGeometry(56, 24, 150, 13);
-    ProgressBar1->setRange(0, Full);
+    ProgressBar1->setRange(0, help::Full);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setAccessibleName(spoken::helpProgressName());
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(StartInterval);
+    Timer1->setInterval(help::StartInterval);
     connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
 
     FormCreate();
@@ -89,16 +88,16 @@ void TForm2::Timer1Timer()
     if (!Timer1->isActive()) {
         Timer1->start();
     }
-    ProgressBar1->setValue(ProgressBar1->value() + Step);
-    if (ProgressBar1->value() == SpeedUpAt) {
+    ProgressBar1->setValue(ProgressBar1->value() + help::Step);
+    if (ProgressBar1->value() == help::SpeedUpAt) {
         Timer1->setInterval(Timer1->interval() - SpeedUpBy);
-    } else if (ProgressBar1->value() == Full) {
+    } else if (ProgressBar1->value() == help::Full) {
         Timer1->stop();
         ProgressBar1->setValue(0);
-        Timer1->setInterval(StartInterval);
+        Timer1->setInterval(help::StartInterval);
         hide();
         // The main window's, as this one is hidden by now.
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Information"),
+        QMessageBox box(QMessageBox::Information, jokeBoxTitle(),
             QStringLiteral("А зачем,собственно, здесь справка? И так все понятно! :)"), QMessageBox::NoButton,
             parentWidget());
         box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);

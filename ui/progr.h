@@ -17,8 +17,8 @@ public:
     explicit TForm2(QWidget* mainWindow);
 
     QLabel* Label1 = nullptr;  // «Идёт подготовка справки к просмотру»
-    QProgressBar* ProgressBar1 = nullptr;  // 0 … 100, five a step
-    QTimer* Timer1 = nullptr;  // the steps: 200 ms, then 140 ms from 60 on
+    QProgressBar* ProgressBar1 = nullptr;  // 0 … help::Full, help::Step a step
+    QTimer* Timer1 = nullptr;  // the steps, at the pace of HelpTiming.h
 
 signals:
     // The sequence is over and its box answered: the main window may take input again.

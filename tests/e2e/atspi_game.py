@@ -1,5 +1,6 @@
 """The game as a screen reader's client reaches it: through AT-SPI only, with nothing cached."""
 
+import os
 import subprocess
 import time
 
@@ -7,6 +8,19 @@ import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
+
+# The windows' titles and the win prompt, as tests/harness/x-session.sh reads them from the game's own headers.
+MAIN_TITLE = os.environ["MAIN_TITLE"]
+HELP_TITLE = os.environ["HELP_TITLE"]
+ABOUT_TITLE = os.environ["ABOUT_TITLE"]
+JOKE_TITLE = os.environ["JOKE_TITLE"]
+PROMPT_TITLE = os.environ["PROMPT_TITLE"]
+COLOR_TITLE = os.environ["COLOR_TITLE"]
+
+
+def win_prompt(clicks):
+    """The play-again question's sentences for a win in `clicks`, without their closing marks."""
+    return [sentence.strip(" .?") for sentence in os.environ["WIN_PROMPT"].replace("%1", str(clicks)).split(". ")]
 
 BLANK = "Пусто"
 
@@ -90,7 +104,7 @@ class Game:
         self.app = wait_until("the game on the accessibility bus", seconds, application)
         # Every read goes to the game: a cached name or state would be one from before the last press.
         self.app.set_cache_mask(Atspi.Cache.NONE)
-        self.frame = wait_until("the main window", seconds, lambda: self.window("frame", "Така собі Іграшка..."))
+        self.frame = wait_until("the main window", seconds, lambda: self.window("frame", MAIN_TITLE))
         self.table = find(self.frame, lambda node: role(node) == "table")
         if self.table is None:
             raise Failure("the main window holds no table")

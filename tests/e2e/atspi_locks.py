@@ -7,7 +7,22 @@ import subprocess
 import sys
 import time
 
-from atspi_game import Failure, Game, act, action_names, neighbours, pressable, showing, solution, wait_until
+from atspi_game import (
+    ABOUT_TITLE,
+    COLOR_TITLE,
+    HELP_TITLE,
+    JOKE_TITLE,
+    PROMPT_TITLE,
+    Failure,
+    Game,
+    act,
+    action_names,
+    neighbours,
+    pressable,
+    showing,
+    solution,
+    wait_until,
+)
 
 problems = []
 
@@ -23,7 +38,7 @@ def key(name):
 
 
 def about_window(game):
-    return game.window("dialog", "О Программе")
+    return game.window("dialog", ABOUT_TITLE)
 
 
 def open_about(game):
@@ -85,22 +100,22 @@ def main():
     # The help: F1 starts the sequence; the main window is locked, the About window is not.
     subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
     key("F1")
-    wait_until("the help-wait window", 5, lambda: game.window("dialog", "Подождите..."))
+    wait_until("the help-wait window", 5, lambda: game.window("dialog", HELP_TITLE))
     check_locked(game, "help running", about_blocked=False)
-    box = wait_until("the help's box", 10, lambda: game.window("alert", "Information"))
+    box = wait_until("the help's box", 10, lambda: game.window("alert", JOKE_TITLE))
     check_locked(game, "help's box", about_blocked=True)
     check(act(game.button(box, "OK")), "the help's box could not be answered")
-    wait_until("the help's box to close", 5, lambda: game.window("alert", "Information") is None)
+    wait_until("the help's box to close", 5, lambda: game.window("alert", JOKE_TITLE) is None)
     wait_until("the lock to go after the help", 5, lambda: all(pressable(cell) for cell in game.cells()))
     check_free(game, "after the help")
 
     # The colour chooser, by its key.
     subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
     key("F3")
-    wait_until("the colour chooser", 5, lambda: game.window("dialog", "Select Color"))
+    wait_until("the colour chooser", 5, lambda: game.window("dialog", COLOR_TITLE))
     check_locked(game, "colour chooser", about_blocked=True)
     key("Escape")
-    wait_until("the colour chooser to close", 5, lambda: game.window("dialog", "Select Color") is None)
+    wait_until("the colour chooser to close", 5, lambda: game.window("dialog", COLOR_TITLE) is None)
     wait_until("the lock to go after the chooser", 5, lambda: all(pressable(cell) for cell in game.cells()))
     check_free(game, "after the colour chooser")
 
@@ -108,10 +123,10 @@ def main():
     for cell in solution(solver, game.board()):
         if not game.press_cell(cell):
             raise Failure(f"a winning move on cell {cell} failed")
-    prompt = wait_until("the win prompt", 5, lambda: game.window("alert", "Confirm"))
+    prompt = wait_until("the win prompt", 5, lambda: game.window("alert", PROMPT_TITLE))
     check_locked(game, "win prompt", about_blocked=True)
     check(act(game.button(prompt, "No")), "the prompt's No could not be pressed")
-    wait_until("the prompt to close", 5, lambda: game.window("alert", "Confirm") is None)
+    wait_until("the prompt to close", 5, lambda: game.window("alert", PROMPT_TITLE) is None)
     wait_until("the lock to go after the prompt", 5, lambda: all(pressable(cell) for cell in game.cells()))
     check_free(game, "after the prompt")
 

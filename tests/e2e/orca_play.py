@@ -5,7 +5,7 @@ import subprocess
 import sys
 import time
 
-from atspi_game import Failure, Game, neighbours, place, solution, wait_until
+from atspi_game import MAIN_TITLE, Failure, Game, neighbours, place, solution, wait_until, win_prompt
 
 REFUSED = "Эту фишку нельзя сдвинуть"
 
@@ -53,7 +53,7 @@ def main():
 
     # Orca reads the active window as it starts, or once the window is activated.
     subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
-    speech.hear("the main window's title", lambda lines: said(lines, "Така собі Іграшка"))
+    speech.hear("the main window's title", lambda lines: said(lines, MAIN_TITLE.rstrip(".")))
     speech.mark()
 
     key(window, "F2")
@@ -74,7 +74,7 @@ def main():
         if last:
             heard = speech.hear(
                 f"the winning move of tile {tile} and the question",
-                lambda lines: said(lines, f"{tile}, {place(to)}", f"Вы сделали {clicks} ходов", "Хотите сыграть"),
+                lambda lines: said(lines, f"{tile}, {place(to)}", *win_prompt(clicks)),
             )
         else:
             heard = speech.hear(

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every way the real game ends on a private Xvfb: its exit code, and no process of it left behind.
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/x-session.sh"
+source "$(dirname "$0")/../harness/x-session.sh"
 binary=${1:?usage: exit_paths.sh PATH-TO-divavadi PATH-TO-send_wm_delete}
 send_wm_delete=${2:?usage: exit_paths.sh PATH-TO-divavadi PATH-TO-send_wm_delete}
 
@@ -25,7 +25,7 @@ alive_after() {
 # Setups: bring the game into a state before the exit.
 setup_none() { :; }
 setup_about() { open_about; xdotool windowfocus --sync "$ABOUT"; }
-setup_colour() { xdotool key F3; wait_window "$COLOUR_TITLE_PATTERN" >/dev/null; }
+setup_color() { xdotool key F3; wait_window "$COLOR_TITLE_PATTERN" >/dev/null; }
 setup_help() { xdotool key F1; HELP=$(wait_window "$HELP_TITLE_PATTERN"); }
 setup_no_bus() { :; }
 setup_no_threads() {
@@ -35,11 +35,11 @@ setup_no_threads() {
     data=$(awk '/^VmData:/ { print $2 }' "/proc/$GAME_PID/status")
     prlimit --pid "$GAME_PID" --data=$(( (data + 4096) * 1024 ))
 }
-setup_gtk_colour() {
+setup_gtk_color() {
     # The same chooser, drawn by GTK: the gtk3 platform theme runs it in GTK's own main loop.
     xdotool key F3
-    COLOUR=$(wait_window "$COLOUR_TITLE_PATTERN")
-    xprop -id "$COLOUR" | grep -q '^_GTK_' || fail "$case_name: the colour chooser is not GTK's (is qt6-gtk-platformtheme installed?)"
+    COLOR=$(wait_window "$COLOR_TITLE_PATTERN")
+    xprop -id "$COLOR" | grep -q '^_GTK_' || fail "$case_name: the colour chooser is not GTK's (is qt6-gtk-platformtheme installed?)"
 }
 # The bad scale settings are dropped with one line naming the setting (the first of the case's environment),
 # and the window comes as without it; a good one stays.
@@ -53,20 +53,20 @@ expect_one_line_ignoring() {
         fail "$case_name: expected one line saying $1 is ignored: $(cat "$WORK_DIR/game.log")"
 }
 setup_scale_ignored() {
-    expect_width 264
+    expect_width "$CLIENT_WIDTH"
     expect_one_line_ignoring "${case_environment%%=*}"
 }
 setup_scale_unset() {
-    expect_width 264
+    expect_width "$CLIENT_WIDTH"
     [[ $(scale_setting_lines) -eq 0 ]] || fail "$case_name: unexpected message: $(cat "$WORK_DIR/game.log")"
 }
 setup_scale_doubled() {
-    expect_width 528
+    expect_width $(( CLIENT_WIDTH * 2 ))
     [[ $(scale_setting_lines) -eq 0 ]] || fail "$case_name: unexpected message: $(cat "$WORK_DIR/game.log")"
 }
 # QT_SCALE_FACTOR=12 stays; the screen factor that would make it 144 goes.
 setup_scale_product() {
-    expect_width $(( 264 * 12 ))
+    expect_width $(( CLIENT_WIDTH * 12 ))
     expect_one_line_ignoring QT_SCREEN_SCALE_FACTORS
 }
 
@@ -93,7 +93,7 @@ act_close_help() {
     # sequence must run on, show its box and unlock the main window.
     "$send_wm_delete" "$HELP"
     local box
-    box=$(wait_window '^Information$')
+    box=$(wait_window "$JOKE_TITLE_PATTERN")
     xdotool windowfocus --sync "$box"
     xdotool key Return
     sleep 0.3
@@ -106,11 +106,11 @@ act_help_to_the_end() {
     xdotool key F1
     wait_window "$HELP_TITLE_PATTERN" >/dev/null
     local box
-    box=$(wait_window '^Information$' 8)
+    box=$(wait_window "$JOKE_TITLE_PATTERN" 8)
     xdotool windowfocus --sync "$box"
     xdotool key Return
     for _ in $(seq 100); do
-        xdotool search --onlyvisible --name '^Information$' >/dev/null 2>&1 || break
+        xdotool search --onlyvisible --name "$JOKE_TITLE_PATTERN" >/dev/null 2>&1 || break
         sleep 0.05
     done
     xdotool windowfocus --sync "$WINDOW"
@@ -121,7 +121,7 @@ act_term_then_hup() {
     # The loop has taken SIGTERM once the chooser is gone; a SIGHUP after it changes nothing.
     kill -TERM "$GAME_PID"
     for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "$COLOUR_TITLE_PATTERN" >/dev/null 2>&1 || break
+        xdotool search --onlyvisible --name "$COLOR_TITLE_PATTERN" >/dev/null 2>&1 || break
         sleep 0.02
     done
     kill -HUP "$GAME_PID" 2>/dev/null || true
@@ -317,14 +317,14 @@ run_case close-button-help-running    help     close           0
 run_case about-closed-game-goes-on    about    close_about     0
 run_case help-closed-sequence-ends    help     close_help      0
 run_case sigterm                      none     term            143
-run_case sigterm-colour-dialog-open   colour   term            143
+run_case sigterm-color-dialog-open    color    term            143
 run_case sighup-help-running          help     hup             129
 run_case sigint-ignored-at-start      none     int_ignored     0
-run_case sigterm-gtk-colour-dialog    gtk_colour  term         143  "$GTK_THEME"
-run_case sigterm-sighup-gtk-colour    gtk_colour  term_then_hup 143 "$GTK_THEME"
-run_case sigterm-gnome-colour-dialog  gtk_colour  term         143  "XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=memory"
+run_case sigterm-gtk-color-dialog    gtk_color  term         143  "$GTK_THEME"
+run_case sigterm-sighup-gtk-color     gtk_color  term_then_hup 143 "$GTK_THEME"
+run_case sigterm-gnome-color-dialog  gtk_color  term         143  "XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=memory"
 # Without the GLib dispatcher Qt's events wait while GTK's loop runs: the grace ends the game.
-run_case sigterm-gtk-colour-no-glib   gtk_colour  term      SIGTERM "QT_NO_GLIB=1 $GTK_THEME"
+run_case sigterm-gtk-color-no-glib   gtk_color  term      SIGTERM "QT_NO_GLIB=1 $GTK_THEME"
 run_case sigterm-x-server-stopped     none     term_server_stopped  SIGTERM
 for factor in 0 -1 nan inf abc 1e-9 1e9 0.1; do
     run_case "scale-factor-$factor"   scale_ignored  alt_x     0    "QT_SCALE_FACTOR=$factor"

@@ -6,7 +6,7 @@
 namespace divavadi::test {
 namespace {
 
-TEST(BoardText, FormatsRowByRowWithADotForTheBlank)
+TEST(BoardTextTest, FormatsRowByRowWithADotForTheBlank)
 {
     const Layout solved = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
     EXPECT_EQ(formatBoard(solved), "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 15 .");
@@ -14,7 +14,7 @@ TEST(BoardText, FormatsRowByRowWithADotForTheBlank)
     EXPECT_EQ(formatBoard(start), "14 11 3 15 / 5 8 13 6 / 9 12 2 10 / . 4 7 1");
 }
 
-TEST(BoardText, ParsesWithOrWithoutSlashesAndAnySpacing)
+TEST(BoardTextTest, ParsesWithOrWithoutSlashesAndAnySpacing)
 {
     const Layout start = {14, 11, 3, 15, 5, 8, 13, 6, 9, 12, 2, 10, 0, 4, 7, 1};
     for (const char* text : {"14 11 3 15 / 5 8 13 6 / 9 12 2 10 / . 4 7 1",
@@ -25,7 +25,7 @@ TEST(BoardText, ParsesWithOrWithoutSlashesAndAnySpacing)
     }
 }
 
-TEST(BoardText, RejectsAnythingButSixteenDistinctEntries)
+TEST(BoardTextTest, RejectsAnythingButSixteenDistinctEntries)
 {
     for (const char* text : {
              "",
@@ -43,7 +43,7 @@ TEST(BoardText, RejectsAnythingButSixteenDistinctEntries)
     }
 }
 
-TEST(BoardText, RandomBoardsSurviveTheRoundTrip)
+TEST(BoardTextTest, RandomBoardsSurviveTheRoundTrip)
 {
     std::mt19937 rng(7);
     for (int i = 0; i < 500; ++i) {

@@ -7,7 +7,7 @@
 namespace divavadi::test {
 namespace {
 
-class Invariants : public GameTest {
+class InvariantsTest : public GameTest {
 protected:
     // Play-again reseeds at random times of day.
     void startFromRandomClock(const Layout& board)
@@ -32,7 +32,7 @@ protected:
     Layout drawn {};
 };
 
-TEST_F(Invariants, RandomClicksKeepTagsAndCountsInStep)
+TEST_F(InvariantsTest, RandomClicksKeepTagsAndCountsInStep)
 {
     for (int round = 0; round < 20; ++round) {
         startFromRandomClock(round == 0 ? layoutOf(StartBoard) : randomLayout(rng));
@@ -76,7 +76,7 @@ TEST_F(Invariants, RandomClicksKeepTagsAndCountsInStep)
     }
 }
 
-TEST_F(Invariants, ThousandsOfShufflesFromManyBoardsEndSolvableWithCountsReset)
+TEST_F(InvariantsTest, ThousandsOfShufflesFromManyBoardsEndSolvableWithCountsReset)
 {
     int repairs = 0;
     int repairsChangingPlacedCount = 0;

@@ -4,7 +4,7 @@
 namespace divavadi::test {
 namespace {
 
-class ClickTest : public GameTest { };
+class MovesTest : public GameTest { };
 
 struct MoveCase {
     const char* name;
@@ -18,7 +18,7 @@ void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 std::string caseName(const testing::TestParamInfo<MoveCase>& info) { return info.param.name; }
 
-class Moves : public ClickTest, public testing::WithParamInterface<MoveCase> { };
+class Moves : public MovesTest, public testing::WithParamInterface<MoveCase> { };
 
 TEST_P(Moves, SlideNextToTheBlankOnlyAndBeepOtherwise)
 {
@@ -41,7 +41,7 @@ TEST_P(Moves, SlideNextToTheBlankOnlyAndBeepOtherwise)
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Table, Moves, testing::Values(
+INSTANTIATE_TEST_SUITE_P(MovesTest, Moves, testing::Values(
     MoveCase {"StartTile4FromTheRight", "14 11 3 15 / 5 8 13 6 / 9 12 2 10 / . 4 7 1", 4, "14 11 3 15 / 5 8 13 6 / 9 12 2 10 / 4 . 7 1"},
     MoveCase {"StartTile9FromAbove",    "14 11 3 15 / 5 8 13 6 / 9 12 2 10 / . 4 7 1", 9, "14 11 3 15 / 5 8 13 6 / . 12 2 10 / 9 4 7 1"},
     MoveCase {"StartTile1ThreeColumnsAway", "14 11 3 15 / 5 8 13 6 / 9 12 2 10 / . 4 7 1", 1, nullptr},
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Moves, testing::Values(
 ), caseName);
 // clang-format on
 
-TEST_F(ClickTest, StartTile4TakesTheBlanksTag)
+TEST_F(MovesTest, StartTile4TakesTheBlanksTag)
 {
     startFrom(StartBoard);
     game.Panel101Click(panelOfTile(4));
@@ -82,7 +82,7 @@ TEST_F(ClickTest, StartTile4TakesTheBlanksTag)
     EXPECT_EQ(game.placedCount(), 3);
 }
 
-TEST_F(ClickTest, StartTile9LeavesItsHomeCell)
+TEST_F(MovesTest, StartTile9LeavesItsHomeCell)
 {
     startFrom(StartBoard);
     game.Panel101Click(panelOfTile(9));
@@ -92,7 +92,7 @@ TEST_F(ClickTest, StartTile9LeavesItsHomeCell)
     EXPECT_EQ(game.placedCount(), 2);
 }
 
-TEST_F(ClickTest, EveryClickCountsRefusedOrNot)
+TEST_F(MovesTest, EveryClickCountsRefusedOrNot)
 {
     startFrom(StartBoard);
     game.Panel101Click(panelOfTile(1));  // refused
@@ -117,7 +117,7 @@ void PrintTo(const PlacedCase& c, std::ostream* os) { *os << c.name; }
 
 std::string placedName(const testing::TestParamInfo<PlacedCase>& info) { return info.param.name; }
 
-class PlacedCount : public ClickTest, public testing::WithParamInterface<PlacedCase> { };
+class PlacedCount : public MovesTest, public testing::WithParamInterface<PlacedCase> { };
 
 TEST_P(PlacedCount, RisesOnEnteringHomeAndFallsOnLeavingIt)
 {
@@ -132,7 +132,7 @@ TEST_P(PlacedCount, RisesOnEnteringHomeAndFallsOnLeavingIt)
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Table, PlacedCount, testing::Values(
+INSTANTIATE_TEST_SUITE_P(MovesTest, PlacedCount, testing::Values(
     PlacedCase {"StartTile9Leaves",        "14 11 3 15 / 5 8 13 6 / 9 12 2 10 / . 4 7 1", 9, 3, 2},
     PlacedCase {"StartTile4Stays",         "14 11 3 15 / 5 8 13 6 / 9 12 2 10 / . 4 7 1", 4, 3, 3},
     PlacedCase {"RefusedHomeTileStays",    "14 11 3 15 / 5 8 13 6 / 9 12 2 10 / . 4 7 1", 3, 3, 3},
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PlacedCount, testing::Values(
 ), placedName);
 // clang-format on
 
-TEST_F(ClickTest, BlankOutsideAShuffleCountsAndBeepsLikeAnyUnadjacentPanel)
+TEST_F(MovesTest, BlankOutsideAShuffleCountsAndBeepsLikeAnyUnadjacentPanel)
 {
     // The window never connects the blank, but the move operation itself finds it
     // unadjacent to itself (|B - c| = 0), so outside a shuffle it counts and beeps.
@@ -162,7 +162,7 @@ TEST_F(ClickTest, BlankOutsideAShuffleCountsAndBeepsLikeAnyUnadjacentPanel)
     EXPECT_EQ(game.placedCount(), 3);
 }
 
-TEST_F(ClickTest, BlankOnASolvedBoardRunsTheWinTest)
+TEST_F(MovesTest, BlankOnASolvedBoardRunsTheWinTest)
 {
     startFrom(SolvedBoard);
     game.Panel101Click(BlankIndex);

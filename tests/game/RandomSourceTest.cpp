@@ -12,7 +12,7 @@
 namespace divavadi::test {
 namespace {
 
-TEST(RandomSource, FirstValueAfterStartIsZeroWithStateOne)
+TEST(RandomSourceTest, FirstValueAfterStartIsZeroWithStateOne)
 {
     RandomSource random;
     EXPECT_EQ(random.seed(), 0U);
@@ -20,7 +20,7 @@ TEST(RandomSource, FirstValueAfterStartIsZeroWithStateOne)
     EXPECT_EQ(random.seed(), 1U);
 }
 
-TEST(RandomSource, KnownValuesFromStart)
+TEST(RandomSourceTest, KnownValuesFromStart)
 {
     // Worked out with arbitrary-precision arithmetic outside the game.
     const struct {
@@ -46,7 +46,7 @@ TEST(RandomSource, KnownValuesFromStart)
     }
 }
 
-TEST(RandomSource, FollowsTheFormulaOverALongRun)
+TEST(RandomSourceTest, FollowsTheFormulaOverALongRun)
 {
     RandomSource random;
     std::uint64_t state = 0;
@@ -59,7 +59,7 @@ TEST(RandomSource, FollowsTheFormulaOverALongRun)
     }
 }
 
-TEST(RandomSource, OneChoiceIsAlwaysZeroButStillAdvances)
+TEST(RandomSourceTest, OneChoiceIsAlwaysZeroButStillAdvances)
 {
     RandomSource random;
     std::uint32_t state = 0;
@@ -70,7 +70,7 @@ TEST(RandomSource, OneChoiceIsAlwaysZeroButStillAdvances)
     }
 }
 
-TEST(RandomSource, SeedFromClockReplacesTheState)
+TEST(RandomSourceTest, SeedFromClockReplacesTheState)
 {
     RandomSource random;
     random.NextRandom(16);
@@ -80,7 +80,7 @@ TEST(RandomSource, SeedFromClockReplacesTheState)
     EXPECT_EQ(random.seed(), 3106359292U);
 }
 
-TEST(RandomSource, PlayAgainSeedsFromTheInjectedClockAndNewGamesContinueFromIt)
+TEST(RandomSourceTest, PlayAgainSeedsFromTheInjectedClockAndNewGamesContinueFromIt)
 {
     int reads = 0;
     Game game([&reads] {
@@ -90,16 +90,16 @@ TEST(RandomSource, PlayAgainSeedsFromTheInjectedClockAndNewGamesContinueFromIt)
 
     game.Button2Click();
     EXPECT_EQ(reads, 1);
-    EXPECT_EQ(game.random().seed(), seedAfter(45296789, 51));
+    EXPECT_EQ(game.random().seed(), seedAfter(45296789, ShufflePicks));
     EXPECT_FALSE(game.shuffling());
     EXPECT_EQ(game.moveCount(), 0);
 
     game.N3Click();
     EXPECT_EQ(reads, 1);
-    EXPECT_EQ(game.random().seed(), seedAfter(45296789, 102));
+    EXPECT_EQ(game.random().seed(), seedAfter(45296789, 2 * ShufflePicks));
 }
 
-TEST(RandomSource, PlayAgainDealIsSetByTheClockNotByEarlierDraws)
+TEST(RandomSourceTest, PlayAgainDealIsSetByTheClockNotByEarlierDraws)
 {
     const auto clockAt
         = [](std::uint32_t millisecondsOfDay) { return [millisecondsOfDay] { return millisecondsOfDay; }; };
@@ -146,7 +146,7 @@ void setZone(const char* zone) { setenv("TZ", zone, 1); }
 void unsetZone() { unsetenv("TZ"); }
 #endif
 
-TEST(RandomSource, SystemClockGivesTheUtcTimeOfDayWhateverTheLocalZone)
+TEST(RandomSourceTest, SystemClockGivesTheUtcTimeOfDayWhateverTheLocalZone)
 {
     // Nine hours east of UTC, so a clock that read local time would be far off.
     const char* const savedZone = std::getenv("TZ");

@@ -1,10 +1,13 @@
-// New games: the 51 picks, the repair of unsolvable deals, the counts afterwards, deals that end solved.
+// New games: the picks, the repair of unsolvable deals, the counts afterwards, deals that end solved.
 #include "TestSupport.h"
 
 #include <algorithm>
 
 namespace divavadi::test {
 namespace {
+
+// The one place the number of a shuffle's picks is written out; every other test counts in ShufflePicks.
+static_assert(ShufflePicks == 51);
 
 class ShuffleTest : public GameTest {
 protected:
@@ -57,7 +60,7 @@ TEST_F(ShuffleTest, EachPickTradesThatPanelWithTheBlankAndABlankPickMovesNothing
     std::vector<std::pair<int, int>> expected;
     int blankPicks = 0;
     std::uint32_t seed = 0;
-    for (int pick = 0; pick < 51; ++pick) {
+    for (int pick = 0; pick < ShufflePicks; ++pick) {
         seed = nextSeed(seed);
         const int panel = static_cast<int>(seed >> 28U);
         if (panel == BlankIndex) {
@@ -71,7 +74,7 @@ TEST_F(ShuffleTest, EachPickTradesThatPanelWithTheBlankAndABlankPickMovesNothing
     game.N3Click();  // this deal needs no repair
 
     EXPECT_EQ(observer.trades, expected);
-    EXPECT_EQ(game.random().seed(), seedAfter(0, 51));
+    EXPECT_EQ(game.random().seed(), seedAfter(0, ShufflePicks));
 }
 
 TEST_F(ShuffleTest, NewGameNeverReadsTheClock)
@@ -80,14 +83,14 @@ TEST_F(ShuffleTest, NewGameNeverReadsTheClock)
     game.N3Click();
     game.N3Click();
     EXPECT_EQ(clockReads, 0);
-    EXPECT_EQ(game.random().seed(), seedAfter(0, 102));
+    EXPECT_EQ(game.random().seed(), seedAfter(0, 2 * ShufflePicks));
 }
 
-// The 51 panels a shuffle picks, from the generator's definition, starting at `seed`.
+// The panels a shuffle picks, from the generator's definition, starting at `seed`.
 std::vector<int> picksFrom(std::uint32_t seed)
 {
     std::vector<int> picks;
-    for (int pick = 0; pick < 51; ++pick) {
+    for (int pick = 0; pick < ShufflePicks; ++pick) {
         seed = nextSeed(seed);
         picks.push_back(static_cast<int>(seed >> 28U));
     }
@@ -160,7 +163,7 @@ TEST_P(BlankPick, LeavesPlacedCountAlone)
     EXPECT_EQ(game.placedCount(), tilesAtHome(game.layout()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BlankPick,
+INSTANTIATE_TEST_SUITE_P(ShuffleTest, BlankPick,
     testing::Values(
         ". 1 2 3 / 4 5 6 7 / 8 9 10 11 / 12 13 14 15", "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 15 ."));
 
@@ -195,7 +198,7 @@ TEST_P(FirstDeal, StartsFromTheBoardOnScreenAndRepairsByTheLowestTwoTiles)
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Table, FirstDeal, testing::Values(
+INSTANTIATE_TEST_SUITE_P(ShuffleTest, FirstDeal, testing::Values(
     DealCase {"Start",  "14 11 3 15 / 5 8 13 6 / 9 12 2 10 / . 4 7 1", "5 7 8 15 / 13 2 3 6 / 12 11 4 1 / . 14 9 10", 1},
     DealCase {"Solved", "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 15 .", "10 4 8 14 / 13 6 9 2 / 12 1 7 11 / 3 5 15 .", 2},
     // The picks deal tiles 2 and 1 on cells 0 and 1; the repair sends both home.

@@ -7,7 +7,7 @@
 namespace divavadi::test {
 namespace {
 
-TEST(Solvability, KnownPositions)
+TEST(SolvabilityTest, KnownPositions)
 {
     const struct {
         const char* board;
@@ -33,7 +33,7 @@ TEST(Solvability, KnownPositions)
     }
 }
 
-TEST(Solvability, AgreesWithPermutationParityOnRandomBoards)
+TEST(SolvabilityTest, AgreesWithPermutationParityOnRandomBoards)
 {
     std::mt19937 rng(15);
     int solvable = 0;
@@ -47,7 +47,7 @@ TEST(Solvability, AgreesWithPermutationParityOnRandomBoards)
     EXPECT_LT(solvable, 11000);
 }
 
-TEST(Solvability, SlidesKeepItAndTradingTwoTilesFlipsIt)
+TEST(SolvabilityTest, SlidesKeepItAndTradingTwoTilesFlipsIt)
 {
     std::mt19937 rng(16);
     Game game = Game::fromLayout(layoutOf(SolvedBoard));

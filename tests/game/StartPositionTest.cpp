@@ -31,7 +31,7 @@ constexpr PanelAtStart StartPanels[] = {
     {15, 12},  // the blank on cell 12
 };
 
-TEST(StartPosition, EveryPanelHasItsDesignedTag)
+TEST(StartPositionTest, EveryPanelHasItsDesignedTag)
 {
     const Game game;
     for (const PanelAtStart& expected : StartPanels) {
@@ -40,7 +40,7 @@ TEST(StartPosition, EveryPanelHasItsDesignedTag)
     }
 }
 
-TEST(StartPosition, CountsStartAtZeroAndThreePlaced)
+TEST(StartPositionTest, CountsStartAtZeroAndThreePlaced)
 {
     const Game game;
     EXPECT_EQ(game.moveCount(), 0);
@@ -49,14 +49,14 @@ TEST(StartPosition, CountsStartAtZeroAndThreePlaced)
     EXPECT_EQ(game.random().seed(), 0U);
 }
 
-TEST(StartPosition, ReadsAsTheStartBoard)
+TEST(StartPositionTest, ReadsAsTheStartBoard)
 {
     const Game game;
     EXPECT_EQ(boardOf(game), StartBoard);
     EXPECT_EQ(game.blankCell(), 12);
 }
 
-TEST(FromLayout, CountsTilesAtHomeAndStartsCountingClicksAtZero)
+TEST(StartPositionTest, CountsTilesAtHomeAndStartsCountingClicksAtZero)
 {
     const Game solved = Game::fromLayout(layoutOf(SolvedBoard));
     EXPECT_EQ(solved.placedCount(), 15);
@@ -71,7 +71,7 @@ TEST(FromLayout, CountsTilesAtHomeAndStartsCountingClicksAtZero)
     EXPECT_TRUE(boardIsConsistent(onlyTileOne));
 }
 
-TEST(FromLayout, RejectsArrangementsThatAreNotOneOfEachPanel)
+TEST(StartPositionTest, RejectsArrangementsThatAreNotOneOfEachPanel)
 {
     const Layout duplicate = {1, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
     const Layout twoBlanks = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};

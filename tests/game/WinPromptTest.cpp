@@ -89,8 +89,10 @@ TEST_F(WinPromptTest, ReportComesLastOnTheFinalBoardAndTheGameDealsNothingItself
 TEST_F(WinPromptTest, ARefusedClickOnASolvedBoardReportsAgainAndASlideOffDoesNot)
 {
     startFrom(OneMoveFromSolved);
+    EXPECT_FALSE(game.isSolved());
     game.Panel101Click(panelOfTile(15));
     ASSERT_EQ(observer.wins, std::vector<int> {1});
+    EXPECT_TRUE(game.isSolved());
     EXPECT_EQ(boardOf(game), SolvedBoard);
     EXPECT_EQ(game.placedCount(), 15);
     EXPECT_EQ(game.moveCount(), 1);
@@ -103,6 +105,7 @@ TEST_F(WinPromptTest, ARefusedClickOnASolvedBoardReportsAgainAndASlideOffDoesNot
     // A tile next to the blank slides off its home cell: no report.
     game.Panel101Click(panelOfTile(12));
     EXPECT_EQ(game.placedCount(), 14);
+    EXPECT_FALSE(game.isSolved());
     EXPECT_EQ(observer.wins, (std::vector<int> {1, 2}));
     EXPECT_EQ(clockReads, 0);
     EXPECT_EQ(observer.shuffles, 0);
@@ -124,7 +127,7 @@ TEST_F(WinPromptTest, PlayAgainOnTheSolvedBoardReseedsFromTheClockAndShufflesOnc
     EXPECT_EQ(observer.shuffles, 1);
     EXPECT_EQ(observer.beeps, 0);
     EXPECT_EQ(clockReads, 1);
-    EXPECT_EQ(game.random().seed(), seedAfter(ClockBlankFirst, 51));
+    EXPECT_EQ(game.random().seed(), seedAfter(ClockBlankFirst, ShufflePicks));
     EXPECT_EQ(game.moveCount(), 0);
     EXPECT_EQ(game.placedCount(), 1);
     EXPECT_FALSE(game.shuffling());
@@ -143,7 +146,7 @@ TEST_F(WinPromptTest, CountAfterPlayAgainStartsFromTheEndOfTheShuffle)
     EXPECT_EQ(game.moveCount(), 1);
 }
 
-TEST(WholeGame, StartPositionWonByClicksReportsOnceWithEveryClickSinceStart)
+TEST(WinPromptTestWholeGame, StartPositionWonByClicksReportsOnceWithEveryClickSinceStart)
 {
     RecordingObserver observer;
     Game game;

@@ -7,7 +7,7 @@
 
 using namespace divavadi;
 
-class TestAboutVersion : public QObject {
+class AboutVersionTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -27,5 +27,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAboutVersion)
+QTEST_MAIN(AboutVersionTest)
 #include "AboutVersionTest.moc"

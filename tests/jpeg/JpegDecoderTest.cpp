@@ -175,7 +175,7 @@ QByteArray encodeGrey(int width, int height)
     return encoder.finish();
 }
 
-bool hasColour(const QImage& image)
+bool hasColor(const QImage& image)
 {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -212,8 +212,8 @@ private slots:
     void initTestCase() { divavadi::initResources(); }
     void decodesAcceptedFiles_data();
     void decodesAcceptedFiles();
-    void decodedColours_data();
-    void decodedColours();
+    void decodedColors_data();
+    void decodedColors();
     void agreesWithQtsOwnReader_data();
     void agreesWithQtsOwnReader();
     void refusesBrokenInput_data();
@@ -228,7 +228,7 @@ void JpegDecoderTest::decodesAcceptedFiles_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QImage::Format>("format");
-    QTest::addColumn<bool>("colour");
+    QTest::addColumn<bool>("color");
 
     QTest::newRow("About picture, baseline")
         << AboutPicture << QSize(249, 162) << QImage::Format_RGB888 << true;
@@ -243,17 +243,17 @@ void JpegDecoderTest::decodesAcceptedFiles()
     QFETCH(QString, path);
     QFETCH(QSize, size);
     QFETCH(QImage::Format, format);
-    QFETCH(bool, colour);
+    QFETCH(bool, color);
 
     const JpegResult result = decodeJpeg(readResource(path));
     QVERIFY2(result.ok(), qPrintable(result.error));
     QVERIFY(result.error.isEmpty());
     QCOMPARE(result.image.size(), size);
     QCOMPARE(result.image.format(), format);
-    QCOMPARE(hasColour(result.image), colour);
+    QCOMPARE(hasColor(result.image), color);
 }
 
-void JpegDecoderTest::decodedColours_data()
+void JpegDecoderTest::decodedColors_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QPoint>("at");
@@ -273,7 +273,7 @@ void JpegDecoderTest::decodedColours_data()
     QTest::newRow("greyscale: light bottom") << ":/fixtures/grey.jpg" << QPoint(8, 15) << QColor("#e0e0e0");
 }
 
-void JpegDecoderTest::decodedColours()
+void JpegDecoderTest::decodedColors()
 {
     QFETCH(QString, path);
     QFETCH(QPoint, at);

@@ -107,7 +107,7 @@ struct Counts {
     int yes = 0;
 };
 
-class CoreSoak : public ::testing::Test {
+class CoreSoakTest : public ::testing::Test {
 protected:
     std::mt19937_64 random {soakSeed()};
     int clockReads = 0;
@@ -197,7 +197,7 @@ protected:
     }
 };
 
-TEST_F(CoreSoak, RandomClicksAndShufflesKeepTheBoardWhole)
+TEST_F(CoreSoakTest, RandomClicksAndShufflesKeepTheBoardWhole)
 {
     std::printf("core soak: seed %llu (DIVAVADI_SOAK_SEED repeats another)\n",
         static_cast<unsigned long long>(soakSeed()));

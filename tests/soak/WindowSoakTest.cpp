@@ -3,9 +3,13 @@
 #include "BoardGeometry.h"
 #include "BoardPanel.h"
 #include "BoardText.h"
+#include "ButtonFace.h"
+#include "HelpTiming.h"
+#include "ModalAnswer.h"
 #include "My.h"
 #include "Solvability.h"
 #include "Solver.h"
+#include "WindowTexts.h"
 #include "progr.h"
 
 #include <QAccessible>
@@ -31,9 +35,6 @@ using namespace divavadi;
 namespace {
 
 constexpr int DefaultEvents = 50000;
-constexpr int HelpStartInterval = 200;
-constexpr int HelpFastInterval = 140;
-constexpr int HelpSpeedUpAt = 60;
 
 quint64 soakSeed()
 {
@@ -48,8 +49,6 @@ int eventCount()
     const int events = qEnvironmentVariableIntValue("DIVAVADI_SOAK_EVENTS", &ok);
     return ok && events > 0 ? events : DefaultEvents;
 }
-
-QColor buttonFace() { return QApplication::palette().color(QPalette::Button); }
 
 QPoint centreOf(const QWidget* widget, const QWidget* window)
 {
@@ -82,8 +81,8 @@ struct Counts {
     int helpRuns = 0;
     int helpBoxes = 0;
     int ticks = 0;
-    int coloursChosen = 0;
-    int coloursCancelled = 0;
+    int colorsChosen = 0;
+    int colorsCancelled = 0;
     int menusOpened = 0;
     int commandsFromMenus = 0;
     int exitRequests = 0;
@@ -109,7 +108,7 @@ public:
     {
         form_.setBeeper([this] { ++beeps_; });
         form_.setExitNow([this] { ++exits_; });
-        expectedColour_ = form_.formColor();
+        expectedColor_ = form_.formColor();
     }
 
     Counts counts;
@@ -119,18 +118,8 @@ public:
 
     void run(int events)
     {
-        auto* answerer = new QTimer(&form_);
-        answerer->setInterval(1);
-        QObject::connect(answerer, &QTimer::timeout, answerer, [this] {
-            // Answered once it is the active window: activation arrives as a queued platform
-            // event, and answering before it would leave activation to timing, not to the seed.
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal != nullptr && (modal->isActiveWindow() || ++waitedForActivation_ > 1000)) {
-                waitedForActivation_ = 0;
-                answerModal(modal);
-            }
-        });
-        answerer->start();
+        // Answered once active, so that what an answer does depends on the seed, not on timing.
+        QTimer* answerer = answerEachModal(&form_, [this](QWidget* modal) { answerModal(modal); });
 
         for (int event = 0; event < events && fault.isEmpty(); ++event) {
             const Kind kind = pickKind();
@@ -173,7 +162,7 @@ private:
     std::mt19937_64 random_;
     int beeps_ = 0;
     int exits_ = 0;
-    QColor expectedColour_;
+    QColor expectedColor_;
     QColor lastConfirmed_ {Qt::black};
     int clicksSinceDeal_ = 0;
     bool solving_ = false;
@@ -186,7 +175,6 @@ private:
     int winsBefore_ = 0;
     int yesBefore_ = 0;
     bool answering_ = false;
-    int waitedForActivation_ = 0;
     std::optional<QPoint> secondHalf_;
 
     const Game& game() const { return form_.game(); }
@@ -369,7 +357,7 @@ private:
         if (action == form_.N3) {
             expect_.deal = true;
         } else if (action == form_.N15) {
-            expectedColour_ = buttonFace();
+            expectedColor_ = buttonFace();
         } else if (action == form_.N5 || action == form_.N13) {
             ++expect_.exits;
         } else if (action == form_.N7 || action == form_.N10) {
@@ -458,7 +446,7 @@ private:
             if (chosen->key == Qt::Key_F2) {
                 expect_.deal = true;
             } else if (chosen->key == Qt::Key_F3 && chosen->modifiers == Qt::ShiftModifier) {
-                expectedColour_ = buttonFace();
+                expectedColor_ = buttonFace();
             } else if (chosen->key == Qt::Key_F1) {
                 expect_.helpStart = true;
             } else if (chosen->key == Qt::Key_X) {
@@ -594,7 +582,7 @@ private:
     {
         ++counts.blockedProbes;
         const Snapshot was = snapshot();
-        const QColor colour = form_.formColor();
+        const QColor color = form_.formColor();
         const int tile = below(TileCount);
         const QRect r = cellRect(game().cellOfPanel(tile));
         QTest::mouseClick(mainWindow(), Qt::LeftButton, {},
@@ -607,7 +595,7 @@ private:
         QTest::keyClick(modal, Qt::Key_X, Qt::AltModifier);
         const Snapshot now = snapshot();
         if (now.layout != was.layout || now.moveCount != was.moveCount || now.beeps != was.beeps
-            || now.exits != was.exits || form_.formColor() != colour) {
+            || now.exits != was.exits || form_.formColor() != color) {
             noteFault(QStringLiteral("the main window acted behind the modal %1").arg(modal->windowTitle()));
         }
     }
@@ -627,16 +615,16 @@ private:
             probeBlocked(modal);
         }
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            if (box->windowTitle() == QLatin1String("Confirm")) {
+            if (box->windowTitle() == winPromptTitle()) {
                 answerWinPrompt(box);
-            } else if (box->windowTitle() == QLatin1String("Information")) {
+            } else if (box->windowTitle() == jokeBoxTitle()) {
                 answerHelpBox(box);
             } else {
                 noteFault(QStringLiteral("an unknown box: ") + box->windowTitle());
                 box->close();
             }
         } else if (auto* dialog = qobject_cast<QColorDialog*>(modal)) {
-            answerColour(dialog);
+            answerColor(dialog);
         } else {
             noteFault(QStringLiteral("an unknown modal window: ")
                 + QLatin1String(modal->metaObject()->className()));
@@ -721,14 +709,14 @@ private:
         }
     }
 
-    void answerColour(QColorDialog* dialog)
+    void answerColor(QColorDialog* dialog)
     {
         if (dialog->currentColor() != lastConfirmed_) {
             noteFault(QStringLiteral("the colour chooser opened on %1, not on the last confirmed %2")
                           .arg(dialog->currentColor().name(), lastConfirmed_.name()));
         }
         if (chance(0.5)) {
-            ++counts.coloursCancelled;
+            ++counts.colorsCancelled;
             if (chance(0.5)) {
                 QTest::keyClick(dialog, Qt::Key_Escape);
             } else {
@@ -736,11 +724,11 @@ private:
             }
             return;
         }
-        ++counts.coloursChosen;
-        const QColor colour(below(256), below(256), below(256));
-        dialog->setCurrentColor(colour);
-        lastConfirmed_ = colour;
-        expectedColour_ = colour;
+        ++counts.colorsChosen;
+        const QColor color(below(256), below(256), below(256));
+        dialog->setCurrentColor(color);
+        lastConfirmed_ = color;
+        expectedColor_ = color;
         auto* buttons = dialog->findChild<QDialogButtonBox*>();
         if (buttons != nullptr && chance(0.5)) {
             clickButton(dialog, buttons->button(QDialogButtonBox::Ok));
@@ -789,9 +777,9 @@ private:
                           .arg(expect_.exits));
         }
         counts.exitRequests += expect_.exits;
-        if (form_.formColor() != expectedColour_) {
+        if (form_.formColor() != expectedColor_) {
             noteFault(QStringLiteral("the colour is %1, expected %2")
-                          .arg(form_.formColor().name(), expectedColour_.name()));
+                          .arg(form_.formColor().name(), expectedColor_.name()));
         }
         if (expect_.aboutShown && !about_.isVisible()) {
             noteFault(QStringLiteral("the About command showed no About window"));
@@ -816,19 +804,19 @@ private:
             return noteFault(QStringLiteral("a window was disabled: locking must not change how it looks"));
         }
         if (running) {
-            if (value < 5 || value > 95 || value % 5 != 0) {
+            if (value < help::Step || value > help::Full - help::Step || value % help::Step != 0) {
                 return noteFault(QStringLiteral("the help's bar stands at %1").arg(value));
             }
-            if (interval != (value >= HelpSpeedUpAt ? HelpFastInterval : HelpStartInterval)) {
+            if (interval != (value >= help::SpeedUpAt ? help::FastInterval : help::StartInterval)) {
                 return noteFault(
                     QStringLiteral("the help timer ticks every %1 ms at %2").arg(interval).arg(value));
             }
-        } else if (value != 0 || interval != HelpStartInterval || help_.isVisible()) {
+        } else if (value != 0 || interval != help::StartInterval || help_.isVisible()) {
             return noteFault(QStringLiteral("the help window was not reset: bar %1, interval %2")
                                  .arg(value)
                                  .arg(interval));
         }
-        if (expect_.helpStart && (!running || !help_.isVisible() || value != 5)) {
+        if (expect_.helpStart && (!running || !help_.isVisible() || value != help::Step)) {
             return noteFault(QStringLiteral("the help command did not start the help sequence"));
         }
         if (!expect_.helpStart && !before_.helpRunning && running) {
@@ -924,7 +912,7 @@ void dropOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const
     testLibHandler(type, context, text);
 }
 
-class WindowSoak : public QObject {
+class WindowSoakTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -966,7 +954,7 @@ private slots:
                     "%d deals, %d help runs (%d ticks), %d colours chosen, %d cancelled, %d menus opened, "
                     "%d menu commands, %d exit requests, %d probes behind modal boxes\n",
             c.events, c.eventsWhileLocked, c.presses, c.clicksOnTiles, c.moves, soak.beeps(), c.wins, c.yes,
-            c.deals, c.helpRuns, c.ticks, c.coloursChosen, c.coloursCancelled, c.menusOpened,
+            c.deals, c.helpRuns, c.ticks, c.colorsChosen, c.colorsCancelled, c.menusOpened,
             c.commandsFromMenus, c.exitRequests, c.blockedProbes);
         QVERIFY2(soak.fault.isEmpty(), qPrintable(soak.fault));
         QVERIFY(c.wins > 0);
@@ -974,5 +962,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(WindowSoak)
+QTEST_MAIN(WindowSoakTest)
 #include "WindowSoakTest.moc"

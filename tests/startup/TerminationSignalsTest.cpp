@@ -127,7 +127,7 @@ Ending runInChild(Scenario scenario, int signalNumber)
 
 Q_DECLARE_METATYPE(Scenario)
 
-class TestTerminationSignals : public QObject {
+class TerminationSignalsTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -170,5 +170,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestTerminationSignals)
+QTEST_APPLESS_MAIN(TerminationSignalsTest)
 #include "TerminationSignalsTest.moc"

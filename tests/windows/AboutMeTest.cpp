@@ -16,7 +16,7 @@
 
 using namespace divavadi;
 
-class TestAboutWindow : public QObject, private MainWindowFixture {
+class AboutMeTest : public QObject, private MainWindowFixture {
     Q_OBJECT
 
 private:
@@ -81,7 +81,7 @@ private slots:
         QTest::addColumn<QPoint>("pos");
         QTest::addColumn<int>("pixelSize");
         QTest::addColumn<bool>("bold");
-        QTest::addColumn<QColor>("colour");  // invalid: the window text colour
+        QTest::addColumn<QColor>("color");  // invalid: the window text colour
 
         const QColor red(255, 0, 0);
         const QColor green(0, 128, 0);
@@ -107,7 +107,7 @@ private slots:
         QFETCH(QPoint, pos);
         QFETCH(int, pixelSize);
         QFETCH(bool, bold);
-        QFETCH(QColor, colour);
+        QFETCH(QColor, color);
         auto* label = about->findChild<QLabel*>(name);
         QVERIFY(label);
         if (!text.isEmpty()) {
@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(label->pos(), pos);
         QCOMPARE(label->font().pixelSize(), pixelSize);
         QCOMPARE(label->font().bold(), bold);
-        const QColor expected = colour.isValid() ? colour : about->palette().color(QPalette::WindowText);
+        const QColor expected = color.isValid() ? color : about->palette().color(QPalette::WindowText);
         QCOMPARE(label->palette().color(QPalette::WindowText), expected);
         // Shown, a label has the size of its text, so nothing of it is cut.
         openAbout();
@@ -244,5 +244,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAboutWindow)
+QTEST_MAIN(AboutMeTest)
 #include "AboutMeTest.moc"

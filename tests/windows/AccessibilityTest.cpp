@@ -8,6 +8,7 @@
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
 #include "My.h"
+#include "WindowTexts.h"
 #include "progr.h"
 
 #include <QAccessible>
@@ -61,7 +62,7 @@ QAccessibleInterface* of(QObject* object) { return QAccessible::queryAccessibleI
 
 }  // namespace
 
-class TestAccessibility : public QObject, private MainWindowFixture {
+class AccessibilityTest : public QObject, private MainWindowFixture {
     Q_OBJECT
 
 private:
@@ -223,7 +224,7 @@ private slots:
         QVERIFY2(!answered, "the press returned only after the question was answered");
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         QVERIFY(box);
-        QCOMPARE(box->text(), QStringLiteral("Вы сделали 1 ходов. Хотите сыграть еще?"));
+        QCOMPARE(box->text(), winPromptText(1));
         QVERIFY(locked());
         QTRY_VERIFY(answered);
         QTRY_VERIFY(!locked());
@@ -232,7 +233,7 @@ private slots:
 
     void windowsAndMenusKeepTheirCaptions()
     {
-        QCOMPARE(of(form.get())->text(QAccessible::Name), QStringLiteral("Така собі Іграшка..."));
+        QCOMPARE(of(form.get())->text(QAccessible::Name), mainWindowTitle());
         QAccessibleInterface* bar = of(form->MainMenu1);
         QVERIFY(bar);
         QCOMPARE(bar->childCount(), 2);
@@ -532,14 +533,14 @@ private slots:
     void everythingHasAName()
     {
         openHelpAndAbout();
-        QCOMPARE(of(form.get())->text(QAccessible::Name), QStringLiteral("Така собі Іграшка..."));
+        QCOMPARE(of(form.get())->text(QAccessible::Name), mainWindowTitle());
         QAccessibleInterface* bar = of(form->MainMenu1);
         QCOMPARE(bar->child(1)->text(QAccessible::Name), QStringLiteral("Помощь"));
         QCOMPARE(bar->child(1)->text(QAccessible::Accelerator), QStringLiteral("Alt+П"));
 
         QAccessibleInterface* wait = of(help.get());
         QCOMPARE(wait->role(), QAccessible::Dialog);
-        QCOMPARE(wait->text(QAccessible::Name), QStringLiteral("Подождите..."));
+        QCOMPARE(wait->text(QAccessible::Name), helpWindowTitle());
         QCOMPARE(of(help->ProgressBar1)->text(QAccessible::Name), QStringLiteral("Подготовка справки"));
 
         form->N9->trigger();
@@ -565,5 +566,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccessibility)
+QTEST_MAIN(AccessibilityTest)
 #include "AccessibilityTest.moc"

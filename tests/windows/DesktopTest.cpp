@@ -21,12 +21,12 @@ using namespace divavadi;
 namespace {
 
 // Under Fusion both roles are the same grey; a desktop colour scheme may set them apart.
-const QColor WindowColour(40, 90, 200);
-const QColor ButtonColour(230, 200, 60);
+const QColor WindowColor(40, 90, 200);
+const QColor ButtonColor(230, 200, 60);
 
 }  // namespace
 
-class TestDesktop : public QObject, private MainWindowFixture {
+class DesktopTest : public QObject, private MainWindowFixture {
     Q_OBJECT
 
 private slots:
@@ -34,8 +34,8 @@ private slots:
     void initTestCase()
     {
         QPalette palette = QApplication::palette();
-        palette.setColor(QPalette::Window, WindowColour);
-        palette.setColor(QPalette::Button, ButtonColour);
+        palette.setColor(QPalette::Window, WindowColor);
+        palette.setColor(QPalette::Button, ButtonColor);
         QApplication::setPalette(palette);
     }
     void cleanup()
@@ -44,11 +44,11 @@ private slots:
         verifyNoWindowLeftOpen();
     }
 
-    void startAndDefaultColourAreTheButtonFace()
+    void startAndDefaultColorAreTheButtonFace()
     {
         open();
-        QCOMPARE(form->formColor(), ButtonColour);
-        QCOMPARE(form->boardPanel(0)->palette().color(QPalette::Button), ButtonColour);
+        QCOMPARE(form->formColor(), ButtonColor);
+        QCOMPARE(form->boardPanel(0)->palette().color(QPalette::Button), ButtonColor);
 
         whenModal([](QWidget* modal) {
             auto* dialog = qobject_cast<QColorDialog*>(modal);
@@ -61,7 +61,7 @@ private slots:
         QCOMPARE(form->formColor(), QColor(200, 30, 40));
         activate();
         QTest::keyClick(form.get(), Qt::Key_F3, Qt::ShiftModifier);
-        QCOMPARE(form->formColor(), ButtonColour);
+        QCOMPARE(form->formColor(), ButtonColor);
     }
 
     // The help-wait and About windows are filled with the button face too, not the window colour.
@@ -70,8 +70,8 @@ private slots:
         open();
         const TForm2 help(form.get());
         const Tobomne about(Tobomne::embeddedPicture(), form.get());
-        QCOMPARE(help.palette().color(help.backgroundRole()), ButtonColour);
-        QCOMPARE(about.palette().color(about.backgroundRole()), ButtonColour);
+        QCOMPARE(help.palette().color(help.backgroundRole()), ButtonColor);
+        QCOMPARE(about.palette().color(about.backgroundRole()), ButtonColor);
     }
 
     void restoreFromMinimisedIsNoHelpStep_data()
@@ -128,5 +128,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDesktop)
+QTEST_MAIN(DesktopTest)
 #include "DesktopTest.moc"

@@ -9,7 +9,7 @@
 
 using namespace divavadi;
 
-class TestFonts : public QObject {
+class FontsTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -28,5 +28,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFonts)
+QTEST_MAIN(FontsTest)
 #include "FontsTest.moc"

@@ -5,6 +5,7 @@
 #include "ModalAnswer.h"
 #include "My.h"
 #include "Translations.h"
+#include "WindowTexts.h"
 #include "progr.h"
 
 #include <QColorDialog>
@@ -28,7 +29,7 @@ QStringList buttonTexts(const QWidget* dialog)
 
 }  // namespace
 
-class TestLocale : public QObject {
+class LocaleTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -39,7 +40,7 @@ private slots:
         installQtTranslations(*QCoreApplication::instance());
     }
 
-    void colourChooserIsTranslated()
+    void colorChooserIsTranslated()
     {
         TForm1 form;
         form.show();
@@ -70,7 +71,7 @@ private slots:
             clickButton(box, QStringLiteral("&No"));
         });
         QTest::mouseClick(form.boardPanel(14), Qt::LeftButton);
-        QTRY_COMPARE(prompt.title, QStringLiteral("Confirm"));
+        QTRY_COMPARE(prompt.title, winPromptTitle());
         QCOMPARE(prompt.buttons, QStringList({"&Yes", "&No"}));
 
         SeenBox joke;
@@ -84,10 +85,10 @@ private slots:
         while (help.ProgressBar1->value() != 0) {
             help.Timer1Timer();
         }
-        QCOMPARE(joke.title, QStringLiteral("Information"));
+        QCOMPARE(joke.title, jokeBoxTitle());
         QCOMPARE(joke.buttons, QStringList {QStringLiteral("OK")});
     }
 };
 
-QTEST_MAIN(TestLocale)
+QTEST_MAIN(LocaleTest)
 #include "LocaleTest.moc"

@@ -1,4 +1,4 @@
-// Answers the modal box or dialog that the next call opens, from a timer, as a player would, and reads
+// Answers the modal boxes and dialogs that the windows open, from a timer, as a player would, and reads
 // message boxes.
 #pragma once
 
@@ -68,6 +68,25 @@ inline void whenModal(std::function<void(QWidget*)> answer)
         }
     });
     timer->start();
+}
+
+// Answers every modal box or dialog for as long as the returned timer runs (it belongs to `parent`): each
+// once it is the active window, since activation arrives as a queued platform event and answering before
+// it would leave the answer's effect to timing; one that stays inactive for `patience` ticks all the same.
+inline QTimer* answerEachModal(QObject* parent, std::function<void(QWidget*)> answer, int patience = 1000)
+{
+    auto* timer = new QTimer(parent);
+    timer->setInterval(1);
+    QObject::connect(
+        timer, &QTimer::timeout, timer, [answer = std::move(answer), patience, waited = 0]() mutable {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal != nullptr && (modal->isActiveWindow() || ++waited > patience)) {
+                waited = 0;
+                answer(modal);
+            }
+        });
+    timer->start();
+    return timer;
 }
 
 // What a message box showed, read while it was up.

@@ -6,6 +6,7 @@
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
 #include "Solvability.h"
+#include "WindowTexts.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -33,7 +34,7 @@ Game gameAt(const char* board)
 
 }  // namespace
 
-class TestMainWindow : public QObject, private MainWindowFixture {
+class MyTest : public QObject, private MainWindowFixture {
     Q_OBJECT
 
 private:
@@ -64,7 +65,8 @@ private slots:
     {
         open();
         QCOMPARE(form->windowTitle(), QStringLiteral("Така собі Іграшка..."));
-        QCOMPARE(form->clientArea()->size(), QSize(264, 269));
+        static_assert(ClientWidth == 264 && ClientHeight == 269);
+        QCOMPARE(form->clientArea()->size(), QSize(ClientWidth, ClientHeight));
         QCOMPARE(form->minimumSize(), form->maximumSize());
         QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -291,7 +293,7 @@ private slots:
         QCOMPARE(form->game().moveCount(), 0);
     }
 
-    void colourChooser()
+    void colorChooser()
     {
         open();
         const QColor face = QApplication::palette().color(QPalette::Button);
@@ -423,7 +425,7 @@ private slots:
         click(14);
         QTRY_VERIFY(!locked());
         QCOMPARE(seen.title, QStringLiteral("Confirm"));
-        QCOMPARE(seen.text, QStringLiteral("Вы сделали 2 ходов. Хотите сыграть еще?"));
+        QCOMPARE(seen.text, divavadi::winPromptText(2));
         QCOMPARE(seen.icon, QMessageBox::Question);
         QCOMPARE(seen.buttons, QStringList({"&Yes", "&No"}));
         QCOMPARE(seen.defaultButton, QStringLiteral("&Yes"));
@@ -443,5 +445,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+QTEST_MAIN(MyTest)
 #include "MyTest.moc"

@@ -1,5 +1,6 @@
 // The windows at the screen's scale factor (QT_SCALE_FACTOR): logical sizes stay, device pixels scale.
 #include "AboutMe.h"
+#include "BoardGeometry.h"
 #include "BoardPanel.h"
 #include "MainWindowFixture.h"
 #include "My.h"
@@ -12,7 +13,7 @@
 
 using namespace divavadi;
 
-class TestScaling : public QObject {
+class ScalingTest : public QObject {
     Q_OBJECT
 
 private:
@@ -50,11 +51,11 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.devicePixelRatio(), factor);
-        QCOMPARE(form.clientArea()->size(), QSize(264, 269));
+        QCOMPARE(form.clientArea()->size(), QSize(ClientWidth, ClientHeight));
         QCOMPARE(form.boardPanel(0)->geometry(), QRect(176, 176, 40, 40));
 
         const QPixmap shot = form.clientArea()->grab();
-        QCOMPARE(shot.size(), QSize(qRound(264 * factor), qRound(269 * factor)));
+        QCOMPARE(shot.size(), QSize(qRound(ClientWidth * factor), qRound(ClientHeight * factor)));
         QCOMPARE(shot.devicePixelRatio(), factor);
         verifyNoLabelClipped(&form);
     }
@@ -79,5 +80,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestScaling)
+QTEST_MAIN(ScalingTest)
 #include "ScalingTest.moc"

@@ -2,6 +2,7 @@
 #include "progr.h"
 #include "BoardPanel.h"
 #include "BoardText.h"
+#include "HelpTiming.h"
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
 #include "My.h"
@@ -40,12 +41,16 @@ char* toString(const Step& step)
     return QTest::toString(QStringLiteral("%1@%2").arg(step.position).arg(step.interval));
 }
 
+// The help's pace, written out once; every other step here counts in the constants of HelpTiming.h.
+static_assert(help::Step == 5 && help::Full == 100);
+static_assert(help::StartInterval == 200 && help::FastInterval == 140 && help::SpeedUpAt == 60);
+
 // After the show event: 5 at 200 ms; 10 .. 55 at 200 ms; 60 lowers the interval to 140 ms; 65 .. 95 at 140.
 QVector<Step> expectedSteps()
 {
     QVector<Step> steps;
-    for (int position = 5; position < 100; position += 5) {
-        steps.append({position, position < 60 ? 200 : 140});
+    for (int position = help::Step; position < help::Full; position += help::Step) {
+        steps.append({position, position < help::SpeedUpAt ? help::StartInterval : help::FastInterval});
     }
     return steps;
 }
@@ -62,7 +67,7 @@ struct Joke {
 
 }  // namespace
 
-class TestHelpWindow : public QObject, private MainWindowFixture {
+class progrTest : public QObject, private MainWindowFixture {
     Q_OBJECT
 
 private:
@@ -93,7 +98,7 @@ private:
         QVector<Step> steps;
         form->N7->trigger();
         steps.append(now());
-        while (help->ProgressBar1->value() < 95) {
+        while (help->ProgressBar1->value() < help::Full - help::Step) {
             help->Timer1Timer();
             steps.append(now());
         }
@@ -129,9 +134,9 @@ private slots:
         QCOMPARE(help->Label1->pos(), QPoint(40, 8));
         QCOMPARE(help->ProgressBar1->geometry(), QRect(56, 24, 150, 13));
         QCOMPARE(help->ProgressBar1->minimum(), 0);
-        QCOMPARE(help->ProgressBar1->maximum(), 100);
+        QCOMPARE(help->ProgressBar1->maximum(), help::Full);
         QVERIFY(!help->ProgressBar1->isTextVisible());
-        QCOMPARE(now(), (Step {0, 200}));
+        QCOMPARE(now(), (Step {0, help::StartInterval}));
     }
 
     // The label is sized when the window is first shown: shown, it holds all of its text.
@@ -160,7 +165,7 @@ private slots:
         QVERIFY(seen.mainWindowLocked);
         QVERIFY(seen.helpHidden);
         QCOMPARE(seen.position, 0);
-        QCOMPARE(seen.interval, 200);
+        QCOMPARE(seen.interval, help::StartInterval);
         QVERIFY(!seen.timerRunning);
         QVERIFY(!locked());
     }
@@ -268,7 +273,7 @@ private slots:
         form->N10->trigger();
         QVERIFY(help->isVisible());
         QVERIFY(locked());
-        QCOMPARE(now(), (Step {5, 200}));
+        QCOMPARE(now(), (Step {help::Step, help::StartInterval}));
         QVERIFY(help->Timer1->isActive());
     }
 
@@ -283,12 +288,12 @@ private slots:
 
         // Each tick as it arrives: 10 .. 95, then the last one that ends the sequence and resets.
         QVector<Step> expected = expectedSteps().mid(1);
-        expected.append({0, 200});
+        expected.append({0, help::StartInterval});
         QCOMPARE(ticks, expected);
         QVERIFY(seen.mainWindowLocked);
         QCOMPARE(seen.box.text, QStringLiteral("А зачем,собственно, здесь справка? И так все понятно! :)"));
     }
 };
 
-QTEST_MAIN(TestHelpWindow)
+QTEST_MAIN(progrTest)
 #include "progrTest.moc"

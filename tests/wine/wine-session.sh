@@ -1,5 +1,5 @@
 # Wine on a private X server, for the Windows build's suites and end-to-end runs: a prefix of its own inside
-# WORK_DIR, made by wineboot, and its wineserver ended with it. Sourced after scripts/x-session.sh.
+# WORK_DIR, made by wineboot, and its wineserver ended with it. Sourced after tests/harness/x-session.sh.
 
 WINE=${WINE:-/usr/lib/wine/wine64}
 WINESERVER=${WINESERVER:-/usr/lib/wine/wineserver}
@@ -57,11 +57,11 @@ pixel_at() {
     # per line (12), ..., colour map entries (19).
     read -r -a header < <(od -An -v -N 80 -t u1 "$dump" | tr -s ' \n' ' ')
     field() { echo $(( (header[$1 * 4] << 24) | (header[$1 * 4 + 1] << 16) | (header[$1 * 4 + 2] << 8) | header[$1 * 4 + 3] )); }
-    local size order bits line colours
-    size=$(field 0) order=$(field 7) bits=$(field 11) line=$(field 12) colours=$(field 19)
+    local size order bits line colors
+    size=$(field 0) order=$(field 7) bits=$(field 11) line=$(field 12) colors=$(field 19)
     [[ "$bits" -eq 32 ]] || fail "window $1: $bits bits a pixel, not 32"
     local bytes
-    read -r -a bytes < <(od -An -v -j $(( size + colours * 12 + $3 * line + $2 * 4 )) -N 4 -t u1 "$dump")
+    read -r -a bytes < <(od -An -v -j $(( size + colors * 12 + $3 * line + $2 * 4 )) -N 4 -t u1 "$dump")
     # LSBFirst (0): blue, green, red, unused; MSBFirst: unused, red, green, blue.
     if [[ "$order" -eq 0 ]]; then
         printf '%02x%02x%02x\n' "${bytes[2]}" "${bytes[1]}" "${bytes[0]}"
@@ -70,7 +70,7 @@ pixel_at() {
     fi
 }
 
-# near COLOUR EXPECTED: each of red, green and blue within 40 of the expected (JPEG and scaling blur them).
+# near COLOR EXPECTED: each of red, green and blue within 40 of the expected (JPEG and scaling blur them).
 near() {
     local channel a b
     for channel in 0 2 4; do

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The real binary on a Wayland compositor (weston on a private Xvfb, with Xwayland): X11 wherever an X display is given, a chosen platform honoured, Wayland alone native, no stray messages.
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/x-session.sh"
-binary=${1:?usage: wayland.sh PATH-TO-divavadi PATH-TO-bell_listener}
-bells=${2:?usage: wayland.sh PATH-TO-divavadi PATH-TO-bell_listener}
+source "$(dirname "$0")/../harness/x-session.sh"
+binary=${1:?usage: e2e_wayland.sh PATH-TO-divavadi PATH-TO-bell_listener}
+bells=${2:?usage: e2e_wayland.sh PATH-TO-divavadi PATH-TO-bell_listener}
 
 stop_weston() {
     # weston ends its Xwayland and its own clients; its log stays until the folder goes.
@@ -59,8 +59,9 @@ start "${session[@]}"
 WINDOW=$(wait_window "$MAIN_TITLE_PATTERN" 20) || exit 1
 menu_height=$(menu_height)
 before=$(bell_count)
-# Tile 1 stands in cell 0 (client x 56..95, y 56..95), far from the blank.
-xdotool mousemove --window "$WINDOW" 76 $(( menu_height + 76 )) click 1
+# Tile 1 stands in cell 0, far from the blank.
+read -r x y < <(cell_centre 0)
+xdotool mousemove --window "$WINDOW" "$x" $(( menu_height + y )) click 1
 for _ in $(seq 40); do
     (( $(bell_count) > before )) && break
     sleep 0.05
@@ -123,7 +124,7 @@ native() {
     WAYLAND_DEBUG=client start "$@"
     local titled=
     for _ in $(seq 200); do
-        grep -aq 'xdg_toplevel@[0-9]*\.set_title("Така собі Іграшка\.\.\.")' "$GAME_LOG" && { titled=1; break; }
+        grep -a 'xdg_toplevel@[0-9]*\.set_title(' "$GAME_LOG" | grep -qF "set_title(\"$MAIN_TITLE\")" && { titled=1; break; }
         kill -0 "$GAME_PID" 2>/dev/null || fail "$name: the game ended: $(grep -av '^\[' "$GAME_LOG" | tail -n 20)"
         sleep 0.05
     done

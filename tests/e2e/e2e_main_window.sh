@@ -2,8 +2,8 @@
 # The real binary on Xvfb: its window maps centred and fixed in size with its names and icon, a click and F2
 # change the board, Alt+X ends it with 0.
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/x-session.sh"
-binary=${1:?usage: main_window.sh PATH-TO-divavadi}
+source "$(dirname "$0")/../harness/x-session.sh"
+binary=${1:?usage: e2e_main_window.sh PATH-TO-divavadi}
 
 start_xvfb
 start_game "$binary"
@@ -11,7 +11,7 @@ start_game "$binary"
 xprop -id "$WINDOW" WM_CLASS | grep -q '"Divavadi"' || fail "WM_CLASS does not name Divavadi"
 xprop -id "$WINDOW" _NET_WM_ICON_NAME | grep -q '"Divavadi"' || fail "the icon name is not Divavadi"
 eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-[[ "$WIDTH" -eq 264 ]] || fail "window width $WIDTH, expected 264"
+[[ "$WIDTH" -eq "$CLIENT_WIDTH" ]] || fail "window width $WIDTH, expected $CLIENT_WIDTH"
 menu_height=$(( HEIGHT - CLIENT_HEIGHT ))
 (( menu_height > 0 )) || fail "no room for the menu bar: height $HEIGHT"
 # Centred on the 1024 x 768 screen; halving an odd margin rounds down.
@@ -25,8 +25,9 @@ grep -q "program specified maximum size: $WIDTH by $HEIGHT" <<<"$hints" || fail 
 xdotool windowfocus --sync "$WINDOW"
 start=$(window_image)
 
-# Tile 4 stands right of the blank at the start (cell 13: client x 96..135, y 176..215).
-xdotool mousemove --window "$WINDOW" 116 $(( menu_height + 196 )) click 1
+# Tile 4 stands right of the blank at the start (cell 13).
+read -r x y < <(cell_centre 13)
+xdotool mousemove --window "$WINDOW" "$x" $(( menu_height + y )) click 1
 sleep 0.3
 moved=$(window_image)
 [[ "$moved" != "$start" ]] || fail "a click on tile 4 did not change the board"

@@ -4,7 +4,7 @@
 # The second build differs in everything a rebuilder varies: the folder's name (beyond ASCII) and depth, the
 # time, the source files' dates, the umask, the time zone, the locale (C) and the number of jobs. On a
 # difference, diffoscope says where.
-# Usage: check-repro.sh SOURCE_DIR
+# Usage: deb_reproducible.sh SOURCE_DIR
 set -uo pipefail
 
 source_dir=$1

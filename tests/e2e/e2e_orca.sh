@@ -2,10 +2,10 @@
 # Orca plays the game by ear on a private Xvfb with openbox: started after the game, it still finds it; it
 # says each move's tile and place, the refusal, nothing for the blank, and the win with its count.
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/x-session.sh"
+source "$(dirname "$0")/../harness/x-session.sh"
 source "$(dirname "$0")/screen-reader-session.sh"
-binary=${1:?usage: orca.sh PATH-TO-divavadi PATH-TO-solve_board}
-solver=${2:?usage: orca.sh PATH-TO-divavadi PATH-TO-solve_board}
+binary=${1:?usage: e2e_orca.sh PATH-TO-divavadi PATH-TO-solve_board}
+solver=${2:?usage: e2e_orca.sh PATH-TO-divavadi PATH-TO-solve_board}
 command -v orca >/dev/null || fail "orca is missing: scripts/install-deps.sh test installs it"
 
 start_xvfb

@@ -2,7 +2,7 @@
 # Installs a build into a scratch prefix and checks what lands there: the file list, the icons' formats and
 # sizes, the desktop entry and AppStream data under their validators, and that they name files really installed:
 # the desktop entry's command, looked up on a PATH of the prefix's binary folder, is the installed game.
-# Usage: check-install.sh BUILD_DIR [CONFIG]
+# Usage: install_layout.sh BUILD_DIR [CONFIG]
 set -uo pipefail
 
 build=$1

@@ -3,7 +3,7 @@
 # scripts/package.sh (Debian's build flags), and checks it: its control fields and contents (the file list, owners
 # and modes), lintian down to the pedantic notes, the binary's hardening, the manual page under man --warnings,
 # and one version everywhere the package and the tarball state it.
-# Usage: check-deb.sh SOURCE_DIR
+# Usage: deb_package.sh SOURCE_DIR
 set -uo pipefail
 
 source_dir=$1

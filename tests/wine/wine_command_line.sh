@@ -2,13 +2,13 @@
 # divavadi.exe's command line under Wine: --help, -h, /? and --version answered with what holds on Windows, on
 # the standard output when there is one and in a message box when there is none (as from a shortcut); options
 # Windows's Qt does not read refused in one line with exit code 2; Qt's options in each spelling taking effect.
-# usage: command_line.sh PATH-TO-divavadi.exe PATH-TO-message_box.exe
+# usage: wine_command_line.sh PATH-TO-divavadi.exe PATH-TO-message_box.exe
 set -euo pipefail
 here=$(dirname "$0")
-source "$here/../../scripts/x-session.sh"
+source "$here/../harness/x-session.sh"
 source "$here/wine-session.sh"
-exe=${1:?usage: command_line.sh PATH-TO-divavadi.exe PATH-TO-message_box.exe}
-message_box=${2:?usage: command_line.sh PATH-TO-divavadi.exe PATH-TO-message_box.exe}
+exe=${1:?usage: wine_command_line.sh PATH-TO-divavadi.exe PATH-TO-message_box.exe}
+message_box=${2:?usage: wine_command_line.sh PATH-TO-divavadi.exe PATH-TO-message_box.exe}
 
 start_xvfb
 start_window_manager

@@ -2,8 +2,8 @@
 # The real binary under openbox: the help-wait window, its box and the About window belong to the main window
 # (WM_TRANSIENT_FOR) and stay above it when the main window is activated, as a taskbar click does.
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/x-session.sh"
-binary=${1:?usage: transient_windows.sh PATH-TO-divavadi}
+source "$(dirname "$0")/../harness/x-session.sh"
+binary=${1:?usage: e2e_transient_windows.sh PATH-TO-divavadi}
 command -v openbox >/dev/null || fail "openbox is missing: scripts/install-deps.sh test installs it"
 
 problems=()
@@ -59,13 +59,13 @@ help=$(wait_window "$HELP_TITLE_PATTERN")
 belongs_to_main help-wait "$help"
 
 # The sequence runs about 3.3 s; its box comes when it ends.
-box=$(wait_window '^Information$')
+box=$(wait_window "$JOKE_TITLE_PATTERN")
 belongs_to_main "help's box" "$box"
 xdotool windowactivate "$box" 2>/dev/null || true
 sleep 0.2
 xdotool key Return
 for _ in $(seq 100); do
-    xdotool search --onlyvisible --name '^Information$' >/dev/null 2>&1 || break
+    xdotool search --onlyvisible --name "$JOKE_TITLE_PATTERN" >/dev/null 2>&1 || break
     sleep 0.05
 done
 

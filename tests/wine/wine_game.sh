@@ -3,12 +3,12 @@
 # design's size, a refused click beeps (Wine turns MessageBeep into an X bell), a click next to the blank
 # moves the tile, About shows its picture, Alt+X ends it with 0, and the close message (taskkill) ends it
 # with 0 too.
-# usage: game.sh PATH-TO-divavadi.exe [PATH-TO-bell_listener]
+# usage: wine_game.sh PATH-TO-divavadi.exe [PATH-TO-bell_listener]
 set -euo pipefail
 here=$(dirname "$0")
-source "$here/../../scripts/x-session.sh"
+source "$here/../harness/x-session.sh"
 source "$here/wine-session.sh"
-exe=${1:?usage: game.sh PATH-TO-divavadi.exe [PATH-TO-bell_listener]}
+exe=${1:?usage: wine_game.sh PATH-TO-divavadi.exe [PATH-TO-bell_listener]}
 bell_listener=${2:-}
 
 start_xvfb
@@ -28,7 +28,7 @@ start_game_under_wine
 # Wine's X window is the client area with the menu bar, which Wine draws itself; the frame and the title
 # bar are the window manager's.
 eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-[[ "$WIDTH" -eq 264 ]] || fail "window width $WIDTH, expected 264"
+[[ "$WIDTH" -eq "$CLIENT_WIDTH" ]] || fail "window width $WIDTH, expected $CLIENT_WIDTH"
 menu_height=$(( HEIGHT - CLIENT_HEIGHT ))
 (( menu_height > 0 && menu_height < 40 )) || fail "window height $HEIGHT: no menu bar above a client area of $CLIENT_HEIGHT"
 
@@ -102,5 +102,5 @@ start_game_under_wine
 wait_for_exit 10
 [[ "$EXIT_CODE" -eq 0 ]] || fail "the close message ended the game with exit code $EXIT_CODE"
 
-echo "game: window 264 x $CLIENT_HEIGHT below a $menu_height-pixel menu bar, refused click bells $bells," \
+echo "game: window $CLIENT_WIDTH x $CLIENT_HEIGHT below a $menu_height-pixel menu bar, refused click bells $bells," \
     "tile 4 moved, About shows its picture, Alt+X exit 0, close message exit 0"

@@ -3,9 +3,9 @@
 # the screen): the main window opens centred in the work area the panel leaves, not on the whole screen; and
 # once the player has moved it, it stays where it was put across minimise and restore.
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/x-session.sh"
-binary=${1:?usage: window_place.sh PATH-TO-divavadi PATH-TO-dock_strut}
-dock_strut=${2:?usage: window_place.sh PATH-TO-divavadi PATH-TO-dock_strut}
+source "$(dirname "$0")/../harness/x-session.sh"
+binary=${1:?usage: e2e_window_place.sh PATH-TO-divavadi PATH-TO-dock_strut}
+dock_strut=${2:?usage: e2e_window_place.sh PATH-TO-divavadi PATH-TO-dock_strut}
 command -v openbox >/dev/null || fail "openbox is missing: scripts/install-deps.sh test installs it"
 
 start_xvfb

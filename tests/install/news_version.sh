@@ -2,7 +2,7 @@
 # The release notes and the one version: configuring the tracked sources makes the package's Debian changelog from
 # NEWS (one entry per release, newest first, each dated at midnight UTC and parsed cleanly by dpkg-parsechangelog),
 # and stops when NEWS's first entry is not the configured version or its date is no day.
-# Usage: check-news.sh SOURCE_DIR VERSION
+# Usage: news_version.sh SOURCE_DIR VERSION
 set -uo pipefail
 
 source_dir=$1

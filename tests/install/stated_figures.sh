@@ -2,7 +2,7 @@
 # The scale ranges NEWS (shipped in the package) and the README state are the game's own: for each setting they
 # name with a range "from LOW to HIGH", the game started with LOW and with HIGH keeps the setting, and with a value
 # just outside either drops it with its one line. Run where no display is, the game stops after that line.
-# Usage: check-stated-figures.sh PATH-TO-divavadi SOURCE_DIR
+# Usage: stated_figures.sh PATH-TO-divavadi SOURCE_DIR
 set -uo pipefail
 
 binary=$1

@@ -2,15 +2,16 @@
 # The real binary on Xvfb: F1's help-wait window as the window manager is told of it (sizeable, no title-bar
 # buttons, at its place), the board locked behind it, the joke at the end, and the board free again after it.
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/x-session.sh"
-binary=${1:?usage: help_window.sh PATH-TO-divavadi}
+source "$(dirname "$0")/../harness/x-session.sh"
+binary=${1:?usage: e2e_help_window.sh PATH-TO-divavadi}
 
 start_xvfb
 start_game "$binary"
 main=$WINDOW
 menu_height=$(menu_height)
 # Tile 4 stands right of the blank at the start (cell 13).
-click_tile_4() { xdotool mousemove --window "$main" 116 $(( menu_height + 196 )) click 1; }
+read -r tile_4_x tile_4_y < <(cell_centre 13)
+click_tile_4() { xdotool mousemove --window "$main" "$tile_4_x" $(( menu_height + tile_4_y )) click 1; }
 
 xdotool windowfocus --sync "$main"
 start=$(window_image)
@@ -33,13 +34,13 @@ hints=$(xprop -id "$help" WM_NORMAL_HINTS)
 
 # Locked while the bar fills: the click is lost.
 click_tile_4
-box=$(wait_window '^Information$' 8)
+box=$(wait_window "$JOKE_TITLE_PATTERN" 8)
 [[ -z $(xdotool search --onlyvisible --name "$HELP_TITLE_PATTERN" 2>/dev/null) ]] \
     || fail "the help window is still shown beside the joke"
 xdotool windowfocus --sync "$box"
 xdotool key Return
 for _ in $(seq 100); do
-    [[ -z $(xdotool search --onlyvisible --name '^Information$' 2>/dev/null) ]] && break
+    [[ -z $(xdotool search --onlyvisible --name "$JOKE_TITLE_PATTERN" 2>/dev/null) ]] && break
     sleep 0.05
 done
 

@@ -3,10 +3,10 @@
 # locked state the tiles say they cannot be pressed and refuse, and no accessibility action of a window the
 # lock covers has an effect (tests/e2e/atspi_locks.py).
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/x-session.sh"
+source "$(dirname "$0")/../harness/x-session.sh"
 source "$(dirname "$0")/screen-reader-session.sh"
-binary=${1:?usage: atspi_locks.sh PATH-TO-divavadi PATH-TO-solve_board}
-solver=${2:?usage: atspi_locks.sh PATH-TO-divavadi PATH-TO-solve_board}
+binary=${1:?usage: e2e_atspi_locks.sh PATH-TO-divavadi PATH-TO-solve_board}
+solver=${2:?usage: e2e_atspi_locks.sh PATH-TO-divavadi PATH-TO-solve_board}
 
 start_xvfb
 start_openbox

@@ -3,7 +3,7 @@
 # folders list their files in another order), gives the same bytes from both; a run into a full file system fails
 # and leaves nothing there nor in its TMPDIR. The tmpfs is mounted in a mount namespace of the test's own (as
 # root, or as a user through a user namespace); where neither may be made the test is skipped with the reason.
-# Usage: check-tarball-filesystems.sh SOURCE_DIR
+# Usage: source_tarball_filesystems.sh SOURCE_DIR
 set -uo pipefail
 
 source_dir=$1

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # What divavadi.exe and its installer carry for Windows itself: the program's icon (32 x 32 among its sizes)
 # and version resource, the installer's version, and no DLL in the program's imports that Windows lacks.
-# usage: exe_resources.sh DIVAVADI.EXE SETUP.EXE VERSION-NUMBERS VERSION-TEXT PRERELEASE(0|1)
+# usage: windows_resources.sh DIVAVADI.EXE SETUP.EXE VERSION-NUMBERS VERSION-TEXT PRERELEASE(0|1)
 set -euo pipefail
-exe=${1:?usage: exe_resources.sh DIVAVADI.EXE SETUP.EXE VERSION-NUMBERS VERSION-TEXT PRERELEASE}
+exe=${1:?usage: windows_resources.sh DIVAVADI.EXE SETUP.EXE VERSION-NUMBERS VERSION-TEXT PRERELEASE}
 setup=${2:?} numbers=${3:?} text=${4:?} prerelease=${5:?}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 target=x86_64-w64-mingw32

@@ -2,9 +2,9 @@
 # The real binary on Xvfb under the real mouse: the bell the X server hears for refused, legal, blank,
 # double and right clicks, and the context menu a right click opens without moving a tile.
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/x-session.sh"
-binary=${1:?usage: mouse.sh PATH-TO-divavadi PATH-TO-bell_listener}
-bell_listener=${2:?usage: mouse.sh PATH-TO-divavadi PATH-TO-bell_listener}
+source "$(dirname "$0")/../harness/x-session.sh"
+binary=${1:?usage: e2e_mouse.sh PATH-TO-divavadi PATH-TO-bell_listener}
+bell_listener=${2:?usage: e2e_mouse.sh PATH-TO-divavadi PATH-TO-bell_listener}
 
 start_xvfb
 listen_for_bells "$bell_listener" 60

@@ -3,8 +3,8 @@
 # right in every property a window manager reads (the legacy WM_NAME, whose character set is the C
 # library's, and _NET_WM_NAME), and a search by title finds it.
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/x-session.sh"
-binary=${1:?usage: window_titles.sh PATH-TO-divavadi}
+source "$(dirname "$0")/../harness/x-session.sh"
+binary=${1:?usage: e2e_window_titles.sh PATH-TO-divavadi}
 
 # title_of ID PROPERTY: the property's text, decoded in a UTF-8 locale whatever the test runs in.
 title_of() {
@@ -51,11 +51,11 @@ run_in() {
     xdotool key F1
     titled help "$HELP_TITLE" "$HELP_TITLE_PATTERN" >/dev/null
     local box
-    box=$(wait_window '^Information$')
+    box=$(wait_window "$JOKE_TITLE_PATTERN")
     xdotool windowfocus --sync "$box"
     xdotool key Return
     for _ in $(seq 100); do
-        xdotool search --onlyvisible --name '^Information$' >/dev/null 2>&1 || break
+        xdotool search --onlyvisible --name "$JOKE_TITLE_PATTERN" >/dev/null 2>&1 || break
         sleep 0.05
     done
 

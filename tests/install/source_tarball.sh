@@ -5,7 +5,7 @@
 # and locale gives the same bytes. With git, a release made from HEAD is checked the same way, dated by HEAD's commit.
 # Then what is refused before any name is given (a NEWS or CMakeLists.txt that disagree, a COMMIT that is none, a
 # clone without git), four runs at once into one folder, and a run stopped by SIGTERM, none leaving a file behind.
-# Usage: check-source-tarball.sh SOURCE_DIR VERSION
+# Usage: source_tarball.sh SOURCE_DIR VERSION
 set -uo pipefail
 
 source_dir=$1

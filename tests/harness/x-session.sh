@@ -2,24 +2,55 @@
 # it, its windows found and its About window opened as a player does. Sourced; sets WORK_DIR, DISPLAY,
 # GAME_PID and WINDOW. Cleans up on exit.
 
-# What the scripts know of the game, here and nowhere else: the windows' titles (each also as a pattern for
-# xdotool search --name), the height of the main window's client area below the menu bar, and the board's
-# cells (40 x 40 at 56 + 40 * column, 56 + 40 * row in the client area).
-MAIN_TITLE='Така собі Іграшка...'
-HELP_TITLE='Подождите...'
-ABOUT_TITLE='О Программе'
 # Qt's own colour chooser, in English unless Qt's translations are installed and the locale is Russian.
-COLOUR_TITLE='Select Color'
+COLOR_TITLE='Select Color'
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# What the scripts know of the game, read from the headers that own it, so that it is written once: the
+# windows' titles and the play-again question (ui/WindowTexts.h), the client area below the menu bar and
+# the board's cells (ui/BoardGeometry.h, game/Board.h).
+HARNESS_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# game_text VARIABLE FUNCTION: sets VARIABLE to the literal that ui/WindowTexts.h's FUNCTION() returns.
+game_text() {
+    local text
+    text=$(sed -n "s/^inline QString $2() { return QStringLiteral(\"\(.*\)\"); }\$/\1/p" "$HARNESS_ROOT/ui/WindowTexts.h")
+    [[ -n "$text" ]] || fail "ui/WindowTexts.h has no one-line $2()"
+    printf -v "$1" '%s' "$text"
+}
+# game_number VARIABLE NAME HEADER: sets VARIABLE to the constexpr int NAME of HEADER.
+game_number() {
+    local number
+    number=$(sed -n "s/^constexpr int $2 = \([0-9]*\);\$/\1/p" "$HARNESS_ROOT/$3")
+    [[ -n "$number" ]] || fail "$3 has no constexpr int $2"
+    printf -v "$1" '%s' "$number"
+}
+game_text MAIN_TITLE mainWindowTitle
+game_text HELP_TITLE helpWindowTitle
+game_text ABOUT_TITLE aboutWindowTitle
+game_text JOKE_TITLE jokeBoxTitle
+game_text PROMPT_TITLE winPromptTitle
+# %1 stands for the count of clicks.
+game_text WIN_PROMPT winPromptSentence
+game_number CLIENT_WIDTH ClientWidth ui/BoardGeometry.h
+game_number CLIENT_HEIGHT ClientHeight ui/BoardGeometry.h
+game_number CELL_SIZE CellSize ui/BoardGeometry.h
+game_number BOARD_ORIGIN BoardOrigin ui/BoardGeometry.h
+game_number BOARD_SIDE BoardSide game/Board.h
+# The screen-reader runs' Python reads them from the environment.
+export MAIN_TITLE HELP_TITLE ABOUT_TITLE JOKE_TITLE PROMPT_TITLE WIN_PROMPT COLOR_TITLE
+
+# Each title also as a pattern for xdotool search --name.
 title_pattern() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[].[*^$\\]/\\&/g')"; }
 MAIN_TITLE_PATTERN=$(title_pattern "$MAIN_TITLE")
 HELP_TITLE_PATTERN=$(title_pattern "$HELP_TITLE")
 ABOUT_TITLE_PATTERN=$(title_pattern "$ABOUT_TITLE")
-COLOUR_TITLE_PATTERN=$(title_pattern "$COLOUR_TITLE")
-CLIENT_HEIGHT=269
+JOKE_TITLE_PATTERN=$(title_pattern "$JOKE_TITLE")
+COLOR_TITLE_PATTERN=$(title_pattern "$COLOR_TITLE")
 # cell_centre CELL: the middle of board cell CELL (0..15), as "X Y" in the client area.
-cell_centre() { echo "$(( 56 + 40 * ($1 % 4) + 20 )) $(( 56 + 40 * ($1 / 4) + 20 ))"; }
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+cell_centre() {
+    echo "$(( BOARD_ORIGIN + CELL_SIZE * ($1 % BOARD_SIDE) + CELL_SIZE / 2 ))" \
+        "$(( BOARD_ORIGIN + CELL_SIZE * ($1 / BOARD_SIDE) + CELL_SIZE / 2 ))"
+}
 
 # Under set -e a failing kill would end the trap early and turn the script's status into 1: what is to
 # be killed may have gone already (the X server of a case that takes it down, say).

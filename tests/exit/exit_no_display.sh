@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Started where no display can be had, the game names Qt's cause in one line on stderr and fails with exit code 1, not a core dump.
 set -euo pipefail
-binary=${1:?usage: no_display.sh PATH-TO-divavadi}
+binary=${1:?usage: exit_no_display.sh PATH-TO-divavadi}
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 work=$(mktemp -d)

@@ -2,8 +2,8 @@
 # The real binary's command line: --help and --version answered with no display, options it does not know refused
 # in one line before any window, and Qt's own options passed on to Qt, in every spelling, to take effect there.
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/x-session.sh"
-binary=${1:?usage: command_line.sh PATH-TO-divavadi}
+source "$(dirname "$0")/../harness/x-session.sh"
+binary=${1:?usage: exit_command_line.sh PATH-TO-divavadi}
 reap=$(dirname "$0")/reap.pl
 
 checked=0

@@ -2,12 +2,12 @@
 # The installer under Wine, in a prefix of its own: a silent install puts the game under Program Files with
 # a Start-menu shortcut and an uninstall entry, the shortcut starts the game, and the silent uninstall takes
 # away every file, the shortcut and the entry, leaving the prefix's files as they were before.
-# usage: installer.sh PATH-TO-divavadi-VERSION-setup.exe
+# usage: wine_installer.sh PATH-TO-divavadi-VERSION-setup.exe
 set -euo pipefail
 here=$(dirname "$0")
-source "$here/../../scripts/x-session.sh"
+source "$here/../harness/x-session.sh"
 source "$here/wine-session.sh"
-setup=${1:?usage: installer.sh PATH-TO-divavadi-VERSION-setup.exe}
+setup=${1:?usage: wine_installer.sh PATH-TO-divavadi-VERSION-setup.exe}
 [[ -f "$setup" ]] || fail "no installer at $setup"
 
 start_xvfb
@@ -44,7 +44,7 @@ GAME_LOG=$WORK_DIR/game.log
 "$WINE" start /unix "$(unix_path "$shortcut")" >"$GAME_LOG" 2>&1
 WINDOW=$(wait_window "$MAIN_TITLE_PATTERN" 60) || exit 1
 eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-[[ "$WIDTH" -eq 264 ]] || fail "the installed game's window is $WIDTH wide, expected 264"
+[[ "$WIDTH" -eq "$CLIENT_WIDTH" ]] || fail "the installed game's window is $WIDTH wide, expected $CLIENT_WIDTH"
 xdotool windowfocus --sync "$WINDOW"
 xdotool key alt+x
 wait_wine 20

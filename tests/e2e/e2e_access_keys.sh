@@ -2,9 +2,9 @@
 # The real binary on Xvfb under a Russian keyboard layout: the menus' & access keys and Alt+X, pressed as
 # a player presses them, with the layout switched from English to Russian.
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/x-session.sh"
-binary=${1:?usage: access_keys.sh PATH-TO-divavadi PATH-TO-press_keys}
-press_keys=${2:?usage: access_keys.sh PATH-TO-divavadi PATH-TO-press_keys}
+source "$(dirname "$0")/../harness/x-session.sh"
+binary=${1:?usage: e2e_access_keys.sh PATH-TO-divavadi PATH-TO-press_keys}
+press_keys=${2:?usage: e2e_access_keys.sh PATH-TO-divavadi PATH-TO-press_keys}
 
 start_xvfb
 setxkbmap -layout us,ru
@@ -51,9 +51,9 @@ done
 [[ $(window_image) != "$start" ]] || fail "Alt+И, Н did not deal a new game"
 
 keys alt+b w v
-wait_window "$COLOUR_TITLE_PATTERN" 5 >/dev/null || fail "Alt+И, Ц, М did not open the colour chooser"
+wait_window "$COLOR_TITLE_PATTERN" 5 >/dev/null || fail "Alt+И, Ц, М did not open the colour chooser"
 keys Escape
-wait_gone "$COLOUR_TITLE_PATTERN" "Escape did not close the colour chooser"
+wait_gone "$COLOR_TITLE_PATTERN" "Escape did not close the colour chooser"
 
 focus_main
 keys alt+g j

@@ -1,0 +1,21 @@
+// The windows' titles and the play-again question: the texts a player reads first, which the tests and the
+// session scripts find the windows by (tests/harness/x-session.sh reads them from here).
+#pragma once
+
+#include <QString>
+
+namespace divavadi {
+
+inline QString mainWindowTitle() { return QStringLiteral("Така собі Іграшка..."); }
+inline QString helpWindowTitle() { return QStringLiteral("Подождите..."); }
+inline QString aboutWindowTitle() { return QStringLiteral("О Программе"); }
+// The help's joke box keeps the English title it always had.
+inline QString jokeBoxTitle() { return QStringLiteral("Information"); }
+inline QString winPromptTitle() { return QStringLiteral("Confirm"); }
+// %1 is the count of clicks; the word stays "ходов" whatever the number.
+inline QString winPromptSentence() { return QStringLiteral("Вы сделали %1 ходов. Хотите сыграть еще?"); }
+
+// The play-again question for a game won in `moveCount` clicks.
+inline QString winPromptText(int moveCount) { return winPromptSentence().arg(moveCount); }
+
+}  // namespace divavadi
