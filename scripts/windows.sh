@@ -89,10 +89,36 @@ qt_toolchain=$prefix/lib/cmake/Qt6/qt.toolchain.cmake
 
 # apt_get ARGS...: apt-get with its own source list, lists and archives under WORK, so that the machine's own
 # apt configuration and state stay as they are.
-apt_get() {
-    apt-get -q -o Dir::Etc::SourceList="$work/apt/sources.list" -o Dir::Etc::SourceParts="$work/apt/sources.list.d" \
+apt_get() { apt_tool apt-get -q "$@"; }
+apt_tool() {
+    local tool=$1
+    shift
+    "$tool" -o Dir::Etc::SourceList="$work/apt/sources.list" -o Dir::Etc::SourceParts="$work/apt/sources.list.d" \
         -o Dir::State="$work/apt/state" -o Dir::Cache="$work/apt/cache" -o Dir::State::status=/var/lib/dpkg/status \
         -o APT::Sandbox::User="$(id -un)" "$@"
+}
+
+# fetch_sources NAME=VERSION...: the source packages' files into the work folder. A mirror may carry a source's
+# archives but not its .dsc (Debian 13's libjpeg-turbo on some); the .dsc only repeats the Sources index's
+# entry, against whose checksums apt has just checked the archives, so it is then written from that entry.
+fetch_sources() {
+    local spec name version dsc
+    (cd "$work" && apt_get source --download-only "$@") >>"$work/apt.log" 2>&1 </dev/null || true
+    for spec in "$@"; do
+        name=${spec%%=*} version=${spec#*=}
+        dsc=$work/${name}_${version#*:}.dsc
+        [[ -f "$dsc" ]] && continue
+        echo "windows: the mirror has no $(basename "$dsc"): written from the Sources index" | tee -a "$work/apt.log"
+        apt_tool apt-cache showsrc "$name" | awk -v version="$version" -v dsc="$(basename "$dsc")" '
+            /^$/ { if (mine) exit; next }
+            /^Package: / { block = "Source: " substr($0, 10) "\n"; mine = 0; next }
+            /^Version: / { mine = (substr($0, 10) == version) }
+            /^ / && index($0, " " dsc) { next }
+            { block = block $0 "\n" }
+            END { if (mine) printf "%s", block }
+        ' >"$dsc"
+        [[ -s "$dsc" ]] || { echo "windows: no source $spec in the Sources index (see $work/apt.log)" >&2; return 1; }
+    done
 }
 
 # The deb-src twins of the machine's own Debian entries for this release: one-line entries and deb822 files alike.
@@ -155,7 +181,7 @@ build_toolchain() {
     step "toolchain: sources"
     write_source_list
     run "$work/apt.log" apt_get update
-    (cd "$work" && run "$work/apt.log" apt_get source --download-only "qt6-base=$qt_version" "libjpeg-turbo=$jpeg_version")
+    fetch_sources "qt6-base=$qt_version" "libjpeg-turbo=$jpeg_version"
     # dpkg-source applies Debian's patches, as for the Linux build.
     (cd "$work" && run "$work/apt.log" dpkg-source -x qt6-base_*.dsc qtbase)
     (cd "$work" && run "$work/apt.log" dpkg-source -x libjpeg-turbo_*.dsc libjpeg-turbo)
