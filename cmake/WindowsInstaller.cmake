@@ -1,17 +1,20 @@
 # The Windows installer, divavadi-VERSION-setup.exe, made by NSIS's makensis from installer/divavadi.nsi.in:
-# the stripped divavadi.exe, the licence of the game and of what is linked into it.
+# divavadi.exe, the licence of the game and of what is linked into it.
 
 find_program(DIVAVADI_MAKENSIS makensis)
 if(NOT DIVAVADI_MAKENSIS)
     message(FATAL_ERROR "makensis was not found: install the Debian package nsis")
 endif()
 
-# "1.2~beta" names the file as "1.2-beta": a tilde is the short-name mark of Windows' 8.3 file names.
-string(REPLACE "~" "-" file_version "${DIVAVADI_VERSION}")
-set(DIVAVADI_INSTALLER ${CMAKE_BINARY_DIR}/divavadi-${file_version}-setup.exe)
+# divavadi.exe is linked without symbols (a third of its size), as the installer ships it: the one in the build
+# folder is the very file a player is given.
+target_link_options(divavadi PRIVATE -s)
+
+set(DIVAVADI_INSTALLER ${CMAKE_BINARY_DIR}/divavadi-${DIVAVADI_VERSION_WINDOWS}-setup.exe)
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE DIVAVADI_COPYRIGHT LIMIT_COUNT 1 REGEX "^Copyright ")
 set(DIVAVADI_ICON ${PROJECT_SOURCE_DIR}/resources/icons/divavadi.ico)
 set(DIVAVADI_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(DIVAVADI_SIDE_PICTURE ${PROJECT_SOURCE_DIR}/installer/side.bmp)
 set(stage ${CMAKE_BINARY_DIR}/installer)
 set(DIVAVADI_STAGED_EXE ${stage}/divavadi.exe)
 
@@ -46,14 +49,14 @@ file(REMOVE ${DIVAVADI_THIRD_PARTY}.new)
 
 configure_file(${PROJECT_SOURCE_DIR}/installer/divavadi.nsi.in ${stage}/divavadi.nsi @ONLY)
 add_custom_command(OUTPUT ${DIVAVADI_INSTALLER}
-    COMMAND ${CMAKE_STRIP} -o ${DIVAVADI_STAGED_EXE} $<TARGET_FILE:divavadi>
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:divavadi> ${DIVAVADI_STAGED_EXE}
     COMMAND ${DIVAVADI_MAKENSIS} -V2 -NOCD ${stage}/divavadi.nsi
     DEPENDS divavadi ${stage}/divavadi.nsi ${DIVAVADI_THIRD_PARTY} ${DIVAVADI_LICENSE} ${DIVAVADI_ICON}
+        ${DIVAVADI_SIDE_PICTURE}
     WORKING_DIRECTORY ${stage}
     COMMENT "makensis: ${DIVAVADI_INSTALLER}"
     VERBATIM)
 add_custom_target(installer ALL DEPENDS ${DIVAVADI_INSTALLER})
-unset(file_version)
 unset(notice)
 unset(part)
 unset(name)
