@@ -52,10 +52,14 @@ eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
 [[ "$WIDTH" -eq 264 ]] || fail "the installed game's window is $WIDTH wide, expected 264"
 
 # The uninstall while the game runs: NSIS's uninstaller runs from a copy of itself that nobody waits for, but
-# with _?= it runs in place and its exit code is the uninstall's.
+# with _?=FOLDER it runs in place and its exit code is the uninstall's. The folder follows _?= unquoted, to
+# the end of the command line, which Wine writes only as a batch file has it.
+printf '"%s\\uninstall.exe" /S _?=%s\r\nexit /b %%ERRORLEVEL%%\r\n' "$install_dir" "$install_dir" \
+    >"$WINEPREFIX/drive_c/uninstall-in-place.bat"
 status=0
-"$WINE" "$(unix_path "$install_dir")/uninstall.exe" /S "_?=$install_dir" >"$WORK_DIR/uninstall.log" 2>&1 || status=$?
-[[ "$status" -ne 0 ]] || fail "the silent uninstall with the game running reported success"
+"$WINE" cmd /c 'C:\uninstall-in-place.bat' >"$WORK_DIR/uninstall.log" 2>&1 || status=$?
+rm "$WINEPREFIX/drive_c/uninstall-in-place.bat"
+[[ "$status" -eq 2 ]] || fail "the silent uninstall with the game running ended with $status, not 2: $(cat "$WORK_DIR/uninstall.log")"
 for file in divavadi.exe uninstall.exe LICENSE.txt THIRD-PARTY.txt; do
     [[ -f "$(unix_path "$install_dir")/$file" ]] ||
         fail "the silent uninstall with the game running removed $install_dir\\$file, and failed ($status)"

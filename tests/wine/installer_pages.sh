@@ -76,26 +76,37 @@ caption='Удаление Divavadi'
 # The uninstaller's copy of itself has a name of its own: its window is found by its title.
 uninstaller=$(wine_window '*' "$caption" 60) || exit 1          # the confirmation
 xdotool windowfocus --sync "$uninstaller" key Return             # Удалить
+sleep 0.5
+# the_box: the uninstaller's message box, a window of its title besides its own and the game's.
+the_box() {
+    local id
+    for id in $(program_windows '*'); do
+        [[ "$id" != "$uninstaller" && "$id" != "$game" && "$(window_title "$id")" == "$caption" ]] && { echo "$id"; return 0; }
+    done
+    return 0
+}
 box=
 for _ in $(seq 200); do
-    for id in $(xdotool search --onlyvisible --name . 2>/dev/null || true); do
-        [[ "$id" != "$uninstaller" && "$id" != "$game" ]] || continue
-        [[ "$(window_title "$id")" == "$caption" ]] && box=$id
-    done
+    box=$(the_box)
     [[ -n "$box" ]] && break
     sleep 0.05
 done
 [[ -n "$box" ]] || fail "the uninstaller did not ask to close the running game"
 [[ -f "$(unix_path "$install_dir")/divavadi.exe" ]] || fail "the uninstaller removed the running game's file before it asked"
-xdotool windowfocus --sync "$game" key alt+x
+# The uninstaller's windows cover the game's: it is closed as Windows closes a program, by its close message.
+"$WINE" taskkill /im divavadi.exe >"$WORK_DIR/taskkill.log" 2>&1 || fail "taskkill: $(cat "$WORK_DIR/taskkill.log")"
 for _ in $(seq 200); do
     [[ -z "$(xdotool search --onlyvisible --class '^divavadi\.exe$' 2>/dev/null || true)" ]] && break
     sleep 0.05
 done
-xdotool windowfocus --sync "$box" key Return                     # Повтор
-for _ in $(seq 600); do
-    [[ ! -e "$(unix_path "$install_dir")" ]] && break
-    sleep 0.05
+# The game's process may outlive its window for a moment: the box then asks again, as it would a player.
+for _ in $(seq 10); do
+    [[ -n "$box" ]] && { xdotool windowfocus --sync "$box" key Return 2>/dev/null || true; }  # Повтор
+    for _ in $(seq 40); do
+        [[ ! -e "$(unix_path "$install_dir")" ]] && break 2
+        sleep 0.05
+    done
+    box=$(the_box)
 done
 [[ ! -e "$(unix_path "$install_dir")" ]] || fail "the uninstall after the game ended left $(ls "$(unix_path "$install_dir")")"
 "$WINE" reg query "$key" >/dev/null 2>&1 && fail "the uninstall after the game ended left its entry"
