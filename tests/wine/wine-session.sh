@@ -94,13 +94,17 @@ program_titles() {
     done
 }
 
-# home_left_alone: fails when the home the run was started with has gained anything of Wine's or of the
-# game's since: menu entries, desktop folders, menus, MIME types or icons.
+# home_left_alone: fails when the home the run was started with has gained anything since where Wine's menu
+# builder (menu entries, desktop folders, menus, MIME types, icons), Wine itself or openbox would write.
 home_left_alone() {
     [[ -n "$OUTER_HOME" && -d "$OUTER_HOME" ]] || return 0
-    local new
-    new=$(find "$OUTER_HOME"/.local "$OUTER_HOME"/.config "$OUTER_HOME"/.cache "$OUTER_HOME"/.wine \( -ipath '*wine*' -o -ipath '*divavadi*' \) -newer "$WORK_DIR/started" -print 2>/dev/null |
-        head -n 5 || true)
+    local place places=() new
+    for place in .local/share/applications .local/share/desktop-directories .local/share/mime .local/share/icons \
+        .config/menus .config/openbox .cache/openbox .wine; do
+        [[ -e "$OUTER_HOME/$place" ]] && places+=("$OUTER_HOME/$place")
+    done
+    (( ${#places[@]} )) || return 0
+    new=$(find "${places[@]}" -newer "$WORK_DIR/started" -print 2>/dev/null | head -n 5 || true)
     [[ -z "$new" ]] || fail "the run wrote into the home $OUTER_HOME: $new"
 }
 
