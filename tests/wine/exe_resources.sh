@@ -44,7 +44,7 @@ symbols=$("$target-objdump" -p "$exe" | sed -n 's/^NumberOfSymbols[[:space:]]*//
 
 # Only Windows's own DLLs: the compiler's runtime and Qt are inside the program.
 imports=$("$target-objdump" -p "$exe" | sed -n 's/^\tDLL Name: //p')
-foreign=$(grep -v -i -E '^(advapi32|authz|comdlg32|d3d9|d3d11|d3d12|dwmapi|dwrite|dxgi|gdi32|imm32|kernel32|msvcrt|netapi32|ole32|oleaut32|shcore|shell32|shlwapi|user32|userenv|uxtheme|version|winmm|ws2_32|wtsapi32|api-ms-win-[a-z0-9-]+)\.dll$' <<<"$imports" || true)
+foreign=$(grep -v -i -E '^(advapi32|authz|comdlg32|d3d9|d3d11|d3d12|dwmapi|dwrite|dxgi|gdi32|imm32|kernel32|msvcrt|netapi32|ole32|oleaut32|setupapi|shcore|shell32|shlwapi|user32|userenv|uxtheme|version|winmm|ws2_32|wtsapi32|api-ms-win-[a-z0-9-]+)\.dll$' <<<"$imports" || true)
 [[ -z "$foreign" ]] || fail "divavadi.exe needs DLLs that Windows does not have: $foreign"
 echo "resources: icon with 32 x 32, version $quad \"$text\"$( ((prerelease)) && echo ' (pre-release)'), installer" \
     "$(basename "$setup") of $text; no symbols; $(wc -l <<<"$imports") DLLs, all Windows's own"
