@@ -3,6 +3,9 @@
 #
 #   DIVAVADI_VERSION        1.2~beta   packages, --version, the AppStream release, the manual page, the tarball
 #   DIVAVADI_VERSION_TEXT   1.2 beta   the About window
+#   DIVAVADI_VERSION_WINDOWS 1.2-beta  on Windows: the installer's file name, the version resources' texts,
+#                                      the installer's and Apps & features' version (a tilde is the mark of
+#                                      Windows's 8.3 short names, and a space would split a file name)
 #   DIVAVADI_RELEASE_DATE   2026-12-21 the AppStream release and the manual page
 #   DIVAVADI_RELEASES       every release in NEWS, newest first, as VERSION=YYYY-MM-DD (the package's changelog)
 #   DIVAVADI_VERSION_QUAD   1.2.0.0    the Windows version resources, of the program and of its installer
@@ -22,9 +25,11 @@ if(DIVAVADI_VERSION_STAGE)
     # "~" makes dpkg (and AppStream) order a pre-release before the final version.
     set(DIVAVADI_VERSION "${PROJECT_VERSION}~${DIVAVADI_VERSION_STAGE}")
     set(DIVAVADI_VERSION_TEXT "${PROJECT_VERSION} ${DIVAVADI_VERSION_STAGE}")
+    set(DIVAVADI_VERSION_WINDOWS "${PROJECT_VERSION}-${DIVAVADI_VERSION_STAGE}")
 else()
     set(DIVAVADI_VERSION "${PROJECT_VERSION}")
     set(DIVAVADI_VERSION_TEXT "${PROJECT_VERSION}")
+    set(DIVAVADI_VERSION_WINDOWS "${PROJECT_VERSION}")
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/ReleaseDate.cmake)

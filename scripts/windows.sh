@@ -1,29 +1,37 @@
 #!/usr/bin/env bash
 # The Windows game, cross-built on Debian: the toolchain (Qt and libjpeg-turbo from Debian's own sources, built
 # once for MinGW-w64 and cached), divavadi.exe and its suites, the suites and the game under Wine, the installer.
-# usage: scripts/windows.sh [toolchain | build | all | ci | test [CTEST-ARGUMENTS...]]
+# usage: scripts/windows.sh [toolchain | build | all | ci [CMAKE-OPTION...] | test [CTEST-ARGUMENTS...]]
 #   toolchain  the toolchain alone, built or taken from the cache
 #   build      then divavadi.exe, the suites and the installer in build/windows
 #   all        then the suites, the game and the installer under Wine (the default)
-#   ci         as all, but where the toolchain is not cached and building it would not end within
-#              DIVAVADI_CI_SECONDS_LEFT, says so in one line and stops with 0
+#   ci         as all, in the C locale, but where the toolchain is not cached and building it would not end
+#              within DIVAVADI_CI_SECONDS_LEFT, says so in one line and stops with 0
 #   test       as all, with ctest's own arguments: scripts/windows.sh test -R wine_game
-# DIVAVADI_JOBS sets the build jobs (default: every core); DIVAVADI_WINDOWS_CACHE the cache folder.
+# build, all and ci pass the CMake options on to the configuration, as scripts/package.sh does:
+#   scripts/windows.sh build -DDIVAVADI_ABOUT_AUTHOR='Jana Nováková'
+# DIVAVADI_JOBS sets the build jobs (default: every core); DIVAVADI_WINDOWS_CACHE the toolchain's folder
+# (default: $XDG_CACHE_HOME/divavadi-windows, ~/.cache when unset, and /var/cache/divavadi-windows for root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 
 what=${1:-all}
 [[ $# -gt 0 ]] && shift
+cmake_options=()
+ctest_arguments=()
 case "$what" in
-    toolchain | build | all | ci) [[ $# -eq 0 ]] || what=usage ;;
-    test) ;;
+    toolchain) [[ $# -eq 0 ]] || what=usage ;;
+    build | all | ci) cmake_options=("$@") ;;
+    test) ctest_arguments=("$@") ;;
     *) what=usage ;;
 esac
 if [[ "$what" == usage ]]; then
-    echo "usage: $0 [toolchain | build | all | ci | test [CTEST-ARGUMENTS...]]" >&2
+    echo "usage: $0 [toolchain | build | all | ci [CMAKE-OPTION...] | test [CTEST-ARGUMENTS...]]" >&2
     exit 2
 fi
+# CI meets the suites as a bare container or cron would: with no locale at all.
+[[ "$what" == ci ]] && unset LANG LC_ALL LC_CTYPE
 
 jobs=${DIVAVADI_JOBS:-$(nproc)}
 target=x86_64-w64-mingw32
@@ -36,6 +44,16 @@ on_exit() {
     (( rc == 0 )) || echo "windows: FAILED in step «$step_name» after $(elapsed) (exit $rc)" >&2
 }
 trap on_exit EXIT
+
+# Run as root (through sudo, say) in a clone of an ordinary user's, what it writes into the clone is given back
+# to the clone's owner, so that the user's own later builds can write there. The cache is root's own.
+if (( EUID == 0 )); then
+    clone_owner=$(stat -c %u:%g "$repo")
+    if [[ "${clone_owner%:*}" != 0 ]]; then
+        give_back() { [[ ! -d "$repo/build" ]] || chown -R --from=0 "$clone_owner" "$repo/build"; }
+        trap 'rc=$?; give_back; (exit $rc); on_exit' EXIT
+    fi
+fi
 
 # run LOG COMMAND...: a long, chatty command with its output in LOG, whose tail is shown when it fails.
 run() {
@@ -59,16 +77,48 @@ recipe=4
 # The key leaves out the epochs (libjpeg-turbo's 1:): a colon in a folder's name breaks the PATH-like lists
 # that build tools keep folders in.
 key=qtbase-${qt_version#*:}+libjpeg-turbo-${jpeg_version#*:}+mingw-gcc-$mingw_version+r$recipe
-cache=${DIVAVADI_WINDOWS_CACHE:-/var/cache/divavadi-windows}
+if [[ -n "${DIVAVADI_WINDOWS_CACHE:-}" ]]; then
+    cache=$DIVAVADI_WINDOWS_CACHE
+elif (( EUID == 0 )); then
+    cache=/var/cache/divavadi-windows
+else
+    cache=${XDG_CACHE_HOME:-$HOME/.cache}/divavadi-windows
+fi
 prefix=$cache/$key
 qt_toolchain=$prefix/lib/cmake/Qt6/qt.toolchain.cmake
 
 # apt_get ARGS...: apt-get with its own source list, lists and archives under WORK, so that the machine's own
 # apt configuration and state stay as they are.
-apt_get() {
-    apt-get -q -o Dir::Etc::SourceList="$work/apt/sources.list" -o Dir::Etc::SourceParts="$work/apt/sources.list.d" \
+apt_get() { apt_tool apt-get -q "$@"; }
+apt_tool() {
+    local tool=$1
+    shift
+    "$tool" -o Dir::Etc::SourceList="$work/apt/sources.list" -o Dir::Etc::SourceParts="$work/apt/sources.list.d" \
         -o Dir::State="$work/apt/state" -o Dir::Cache="$work/apt/cache" -o Dir::State::status=/var/lib/dpkg/status \
         -o APT::Sandbox::User="$(id -un)" "$@"
+}
+
+# fetch_sources NAME=VERSION...: the source packages' files into the work folder. A mirror may carry a source's
+# archives but not its .dsc (Debian 13's libjpeg-turbo on some); the .dsc only repeats the Sources index's
+# entry, against whose checksums apt has just checked the archives, so it is then written from that entry.
+fetch_sources() {
+    local spec name version dsc
+    (cd "$work" && apt_get source --download-only "$@") >>"$work/apt.log" 2>&1 </dev/null || true
+    for spec in "$@"; do
+        name=${spec%%=*} version=${spec#*=}
+        dsc=$work/${name}_${version#*:}.dsc
+        [[ -f "$dsc" ]] && continue
+        echo "windows: the mirror has no $(basename "$dsc"): written from the Sources index" | tee -a "$work/apt.log"
+        apt_tool apt-cache showsrc "$name" | awk -v version="$version" -v dsc="$(basename "$dsc")" '
+            /^$/ { if (mine) exit; next }
+            /^Package: / { block = "Source: " substr($0, 10) "\n"; mine = 0; next }
+            /^Version: / { mine = (substr($0, 10) == version) }
+            /^ / && index($0, " " dsc) { next }
+            { block = block $0 "\n" }
+            END { if (mine) printf "%s", block }
+        ' >"$dsc"
+        [[ -s "$dsc" ]] || { echo "windows: no source $spec in the Sources index (see $work/apt.log)" >&2; return 1; }
+    done
 }
 
 # The deb-src twins of the machine's own Debian entries for this release: one-line entries and deb822 files alike.
@@ -107,12 +157,20 @@ write_source_list() {
 }
 
 build_toolchain() {
+    # A finished toolchain is only read: a cache that root filled serves every user of the machine.
+    if [[ -f "$prefix/.complete" ]]; then
+        echo "windows: the toolchain from the cache: $prefix"
+        return 0
+    fi
+    if ! mkdir -p "$cache" 2>/dev/null || [[ ! -w "$cache" ]]; then
+        echo "windows: cannot write the toolchain's cache $cache: set DIVAVADI_WINDOWS_CACHE to a folder of yours" >&2
+        return 1
+    fi
     # One build at a time: a second run waits for the first and then takes its result.
-    mkdir -p "$cache"
     exec {lock}>"$prefix.lock"
     flock "$lock"
     if [[ -f "$prefix/.complete" ]]; then
-        step "toolchain (from the cache: $prefix)"
+        echo "windows: the toolchain from the cache, built meanwhile: $prefix"
         return 0
     fi
     echo "windows: building the toolchain $key with $jobs jobs (logs in $prefix.work)"
@@ -123,7 +181,7 @@ build_toolchain() {
     step "toolchain: sources"
     write_source_list
     run "$work/apt.log" apt_get update
-    (cd "$work" && run "$work/apt.log" apt_get source --download-only "qt6-base=$qt_version" "libjpeg-turbo=$jpeg_version")
+    fetch_sources "qt6-base=$qt_version" "libjpeg-turbo=$jpeg_version"
     # dpkg-source applies Debian's patches, as for the Linux build.
     (cd "$work" && run "$work/apt.log" dpkg-source -x qt6-base_*.dsc qtbase)
     (cd "$work" && run "$work/apt.log" dpkg-source -x libjpeg-turbo_*.dsc libjpeg-turbo)
@@ -184,6 +242,7 @@ EOF
     touch "$prefix/.complete"
 }
 
+step "toolchain"
 # A cold toolchain took 2410 CPU seconds here (user and system time, 15 cores, 8 jobs: 6 min 02 s), and
 # 19 min 30 s on 2 cores; the game, its suites and their run under Wine take about 3 minutes more on 2 cores.
 if [[ "$what" == ci && ! -f "$prefix/.complete" && -n "${DIVAVADI_CI_SECONDS_LEFT:-}" ]]; then
@@ -208,7 +267,7 @@ g++ -O2 -Wall -Wextra -Werror -o "$build_dir/host/bell_listener" tests/e2e/bell_
 cmake -S . -B "$build_dir" -G Ninja --log-level=WARNING -DCMAKE_TOOLCHAIN_FILE="$qt_toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DDIVAVADI_WERROR=ON -DBUILD_TESTING=ON -DDIVAVADI_LINT=OFF \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$repo/tests/wine/run-suite.sh" \
-    -DDIVAVADI_BELL_LISTENER="$build_dir/host/bell_listener"
+    -DDIVAVADI_BELL_LISTENER="$build_dir/host/bell_listener" "${cmake_options[@]}"
 cmake --build "$build_dir" -j "$jobs"
 installer=$(ls "$build_dir"/divavadi-*-setup.exe)
 end_step
@@ -224,7 +283,7 @@ step "tests under Wine"
     start_window_manager
     start_wine
     echo "windows: the suites' Wine prefix: wineboot -i took $WINEBOOT_SECONDS s"
-    ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure "$@"
+    ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure "${ctest_arguments[@]}"
 )
 end_step
 echo "windows: the Windows build passed under Wine in $(elapsed)"

@@ -5,8 +5,17 @@ WINE=${WINE:-/usr/lib/wine/wine64}
 WINESERVER=${WINESERVER:-/usr/lib/wine/wineserver}
 [[ -x "$WINE" ]] || fail "no Wine at $WINE: install the Debian package wine64 (scripts/install-deps.sh windows)"
 
-# Chatter off; no Mono and no Gecko, whose installers would otherwise ask for a download in a dialog.
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Chatter off; no Mono and no Gecko, whose installers would otherwise ask for a download in a dialog; no menu
+# builder, which would put the prefix's programs, icons and file types into the desktop's menus.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# A home of the run's own besides, for what Wine or the window manager would keep there: the user's is left
+# as it was. home_left_alone checks that it was.
+OUTER_HOME=${HOME:-}
+export HOME="$WORK_DIR/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache" \
+    XDG_STATE_HOME="$HOME/.local/state"
+mkdir -p "$HOME"
+touch "$WORK_DIR/started"
 
 # wineserver -k ends every process of the prefix, then the server; it goes before the folder does.
 stop_wine() {
@@ -37,13 +46,66 @@ start_wine() {
 # Wine waits two seconds for each window it hides to be withdrawn by a manager that is not there.
 start_window_manager() {
     command -v openbox >/dev/null || fail "openbox is missing: scripts/install-deps.sh windows installs it"
-    XDG_CONFIG_HOME="$WORK_DIR/config" openbox --sm-disable >"$WORK_DIR/openbox.log" 2>&1 &
+    openbox --sm-disable >"$WORK_DIR/openbox.log" 2>&1 &
     WM_PID=$!
     for _ in $(seq 100); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
         sleep 0.05
     done
     fail "openbox did not start: $(cat "$WORK_DIR/openbox.log")"
+}
+
+# wine_window PROGRAM TITLE [SECONDS]: prints the id of a visible window of PROGRAM (Wine's X class for a
+# window is its program's file name in lower case: divavadi.exe; * for any) titled TITLE exactly, waiting up
+# to SECONDS (default 10), and failing at once when the game has ended meanwhile. The title is read from the
+# UTF-8 _NET_WM_NAME: the legacy WM_NAME, which xdotool's --name reads, is in the locale's character set, a ?
+# for each Cyrillic letter in the C locale.
+wine_window() {
+    local program=$1 title=$2 seconds=${3:-10} id name
+    for _ in $(seq $((seconds * 20))); do
+        for id in $(program_windows "$program"); do
+            name=$(window_title "$id")
+            [[ "$name" == "$title" ]] && { echo "$id"; return 0; }
+        done
+        if [[ -n "${GAME_PID:-}" ]] && ! kill -0 "$GAME_PID" 2>/dev/null; then
+            fail "the game ended while waiting for a window «$title»: $(tail -n 20 "${GAME_LOG:-$WORK_DIR/game.log}" 2>/dev/null)"
+        fi
+        sleep 0.05
+    done
+    fail "no window of $program titled «$title» within $seconds s (its windows: $(program_titles "$program"))"
+}
+# window_title WINDOW: its UTF-8 title, as Wine sets it whatever the locale.
+window_title() {
+    LC_ALL=C.UTF-8 xprop -id "$1" -notype _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p'
+}
+# program_windows PROGRAM: the ids of PROGRAM's visible windows (* for every program's).
+program_windows() {
+    if [[ "$1" == '*' ]]; then
+        xdotool search --onlyvisible --name . 2>/dev/null || true
+    else
+        xdotool search --onlyvisible --class "^${1//./\\.}\$" 2>/dev/null || true
+    fi
+}
+# program_titles PROGRAM: the titles of PROGRAM's visible windows, each in «», for a failure's message.
+program_titles() {
+    local id
+    for id in $(program_windows "$1"); do
+        printf '«%s» ' "$(window_title "$id")"
+    done
+}
+
+# home_left_alone: fails when the home the run was started with has gained anything since where Wine's menu
+# builder (menu entries, desktop folders, menus, MIME types, icons), Wine itself or openbox would write.
+home_left_alone() {
+    [[ -n "$OUTER_HOME" && -d "$OUTER_HOME" ]] || return 0
+    local place places=() new
+    for place in .local/share/applications .local/share/desktop-directories .local/share/mime .local/share/icons \
+        .config/menus .config/openbox .cache/openbox .wine; do
+        [[ -e "$OUTER_HOME/$place" ]] && places+=("$OUTER_HOME/$place")
+    done
+    (( ${#places[@]} )) || return 0
+    new=$(find "${places[@]}" -newer "$WORK_DIR/started" -print 2>/dev/null | head -n 5 || true)
+    [[ -z "$new" ]] || fail "the run wrote into the home $OUTER_HOME: $new"
 }
 
 # A Windows path's place in the prefix: C:\Program Files\x -> $WINEPREFIX/drive_c/Program Files/x.

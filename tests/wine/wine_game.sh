@@ -21,7 +21,7 @@ start_game_under_wine() {
     GAME_LOG=$WORK_DIR/game.log
     "$WINE" "$exe" >"$GAME_LOG" 2>&1 &
     GAME_PID=$!
-    WINDOW=$(wait_window "$MAIN_TITLE_PATTERN" 60) || exit 1
+    WINDOW=$(wine_window divavadi.exe "$MAIN_TITLE" 60) || exit 1
 }
 
 start_game_under_wine
@@ -82,7 +82,7 @@ xdotool windowfocus --sync "$WINDOW"
 xdotool mousemove --window "$WINDOW" 20 $(( menu_height + 20 )) click 3
 sleep 0.5
 xdotool key Down Down Return
-ABOUT=$(wait_window "$ABOUT_TITLE_PATTERN" 30) || exit 1
+ABOUT=$(wine_window divavadi.exe "$ABOUT_TITLE" 30) || exit 1
 eval "$(xdotool getwindowgeometry --shell "$ABOUT")"
 [[ "$WIDTH" -gt 0 ]] || fail "the About window has no size"
 # The picture (249 x 162) is scaled into 217 x 153 at 16, 32: its red tile's centre (35, 35) lands at
@@ -102,5 +102,6 @@ start_game_under_wine
 wait_for_exit 10
 [[ "$EXIT_CODE" -eq 0 ]] || fail "the close message ended the game with exit code $EXIT_CODE"
 
+home_left_alone
 echo "game: window $CLIENT_WIDTH x $CLIENT_HEIGHT below a $menu_height-pixel menu bar, refused click bells $bells," \
     "tile 4 moved, About shows its picture, Alt+X exit 0, close message exit 0"
