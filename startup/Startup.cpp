@@ -3,6 +3,7 @@
 
 #include "OneLine.h"
 #ifndef Q_OS_WIN
+#include "DrawingThread.h"
 #include "Locale.h"
 #include "Platform.h"
 #include "TerminationSignals.h"
@@ -100,6 +101,9 @@ bool isFatalSetting(const char* name)
 // application object exists, messages are held, and the fatal one becomes one line naming the cause.
 void holdStartMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
+#ifndef Q_OS_WIN
+    endIfNoThreadStarts(type, text);
+#endif
     const std::lock_guard<std::mutex> lock(heldMutex);
     const bool library = context.category != nullptr && std::strcmp(context.category, LibraryCategory) == 0;
     if (type == QtWarningMsg || type == QtCriticalMsg) {
@@ -161,6 +165,9 @@ std::unique_ptr<QApplication> openApplication(int& argc, char* argv[])
         printNoDisplay(QStringLiteral("no DISPLAY or WAYLAND_DISPLAY is set"));
         return nullptr;
     }
+    if (!keepOneDrawingThread()) {
+        return nullptr;
+    }
     int& appArgc = arguments.argc();
     char** appArgv = arguments.argv();
 #endif
@@ -189,6 +196,7 @@ std::unique_ptr<QApplication> openApplication(int& argc, char* argv[])
     }
     passOn(held);
 #ifndef Q_OS_WIN
+    endWhenNoThreadStarts();
     quitOnTerminationSignals();
     useUtf8CharacterSet();
 #endif
