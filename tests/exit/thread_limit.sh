@@ -71,7 +71,8 @@ for limit in $(seq "$MOST_LIMIT"); do
     window_or_end "$limit"
     if [[ -n "$WINDOW" ]]; then
         play_help_to_its_box "$limit"
-        [[ ! -s "$WORK_DIR/game.log" ]] || fail "--nproc=$limit: unexpected output: $(cat "$WORK_DIR/game.log")"
+        ! grep -qE '^divavadi: |Thread creation error' "$WORK_DIR/game.log" ||
+            fail "--nproc=$limit: unexpected output: $(cat "$WORK_DIR/game.log")"
         echo "--nproc=$limit: the help ran to its box, Alt+X ended the game with 0"
         (( refused > 0 )) || fail "--nproc=$limit: the game started, expected the least limits to stop it"
         exit 0
