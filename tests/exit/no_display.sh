@@ -98,15 +98,15 @@ check "warnings fatal, no XDG_RUNTIME_DIR"    134 "$no_runtime_dir"             
 
 # An address-space limit just too small for the X11 plugin: the dynamic loader's own reason, not
 # "Could not load the Qt platform plugin". Below that window the loader fails before the game runs,
-# above it the plugin loads and the missing server is the cause. AddressSanitizer cannot start
-# under such a limit.
-if ldd "$binary" | grep -q libasan; then
-    echo "address-space limit: not run, the binary is built with AddressSanitizer"
-else
-    mapped=
+# above it the plugin loads and the missing server is the cause. With the Wayland plugin tried first,
+# its warning (no compositor) comes before the loader's reason, which still outranks it.
+# AddressSanitizer cannot start under such a limit.
+address_space_rows() {
+    local label=$1 mapped= megabytes
+    shift
     for megabytes in $(seq 40 2 240); do
         code=0
-        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$free_display" \
+        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$free_display" "$@" \
             prlimit --as=$((megabytes * 1000000)) timeout -s KILL 20 "$binary" >"$work/out" 2>"$work/err" </dev/null || code=$?
         if (( code == 127 )) && grep -q 'error while loading shared libraries' "$work/err"; then
             continue
@@ -114,19 +114,31 @@ else
         if grep -Fxq "divavadi: cannot open a display: could not connect to display $free_display" "$work/err"; then
             break
         fi
-        # Just below the window, Qt cannot even read the plugins' metadata and says it found none: its own
-        # cause, passed on as it is; the rows above it must still give the loader's reason.
-        if (( code == 1 )) && grep -Fxq 'divavadi: cannot open a display: Could not find the Qt platform plugin "xcb" in ""' "$work/err"; then
+        # Just below the window, the game cannot start its drawing thread, or Qt cannot even read the
+        # plugins' metadata and says it found none: causes of their own, each in its one line; the rows
+        # above them must still give the loader's reason.
+        if (( code == 1 )) && grep -Eq '^divavadi: cannot start the game.s threads: |^divavadi: cannot open a display: Could not find the Qt platform plugin "(wayland|xcb)" in ""$' "$work/err" &&
+            [[ $(wc -l <"$work/err") -eq 1 ]]; then
+            continue
+        fi
+        # Further below, with the Wayland plugin tried first, fontconfig can die of the shortage itself.
+        if (( code > 128 )) && [[ -z "$mapped" ]] && grep -q '^Fontconfig error: .*out of memory\|^Fontconfig error: .*cannot get parse buffer' "$work/err"; then
             continue
         fi
         [[ "$code" -eq 1 && $(wc -l <"$work/err") -eq 1 ]] \
-            || fail "address space ${megabytes} MB: exit code $code, stderr: $(cat "$work/err")"
+            || fail "$label ${megabytes} MB: exit code $code, stderr: $(cat "$work/err")"
         grep -Eq '^divavadi: cannot open a display: Cannot load library .*/platforms/libqxcb\.so: .*failed to map segment' "$work/err" \
-            || fail "address space ${megabytes} MB: stderr is '$(cat "$work/err")', expected the loader's reason"
+            || fail "$label ${megabytes} MB: stderr is '$(cat "$work/err")', expected the loader's reason"
         mapped="$mapped ${megabytes}"
-        printf '%-40s exit %3d: %s\n' "address space ${megabytes} MB" "$code" "$(cat "$work/err")"
+        printf '%-40s exit %3d: %s\n' "$label ${megabytes} MB" "$code" "$(cat "$work/err")"
     done
-    [[ -n "$mapped" ]] || fail "address-space limit: no limit from 40 to 240 MB left the X11 plugin unmapped"
+    [[ -n "$mapped" ]] || fail "$label: no limit from 40 to 240 MB left the X11 plugin unmapped"
     checked=$((checked + 1))
+}
+if ldd "$binary" | grep -q libasan; then
+    echo "address-space limit: not run, the binary is built with AddressSanitizer"
+else
+    address_space_rows "address space"
+    address_space_rows "wayland;xcb, address space" QT_QPA_PLATFORM='wayland;xcb'
 fi
 echo "no display: all $checked cases as expected"
