@@ -53,7 +53,9 @@ QtMessageHandler handlerBefore = nullptr;
 
 void endOnThreadFailure(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    endIfNoThreadStarts(type, text);
+    if (const std::optional<QString> why = threadStartFailure(type, text)) {
+        endForNoThread(*why);
+    }
     if (handlerBefore != nullptr) {
         handlerBefore(type, context, text);
     } else {
@@ -69,18 +71,23 @@ void sayNoThread(const QString& why)
     std::fflush(stderr);
 }
 
-void endIfNoThreadStarts(QtMsgType type, const QString& text)
+std::optional<QString> threadStartFailure(QtMsgType type, const QString& text)
 {
     const QLatin1String failure("QThread::start: Thread creation error");
     if ((type != QtWarningMsg && type != QtCriticalMsg) || !text.startsWith(failure)) {
-        return;
+        return std::nullopt;
     }
     // "QThread::start: Thread creation error (Resource temporarily unavailable)": the reason alone.
     QString why = text.mid(failure.size()).trimmed();
     if (why.startsWith(QLatin1Char('(')) && why.endsWith(QLatin1Char(')'))) {
         why = why.mid(1, why.size() - 2);
     }
-    sayNoThread(why.isEmpty() ? text : why);
+    return why.isEmpty() ? text : why;
+}
+
+void endForNoThread(const QString& why)
+{
+    sayNoThread(why);
     std::_Exit(NoThreadExitCode);
 }
 

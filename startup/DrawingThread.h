@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace divavadi {
 
 // Exit code when the game cannot start the threads it needs.
@@ -21,10 +23,13 @@ bool keepOneDrawingThread();
 // One line on stderr: the game cannot start its threads, and why.
 void sayNoThread(const QString& why);
 
-// On Qt's message that a QThread could not be started, sayNoThread() and the process's end with
-// NoThreadExitCode; on any other message, nothing. What Qt wanted the thread for never happens: its
-// accessibility bus waits for the thread for ever, its pool loses the task.
-void endIfNoThreadStarts(QtMsgType type, const QString& text);
+// For Qt's message that a QThread could not be started, why; for any other, nothing. What Qt wanted
+// the thread for never happens then: its accessibility bus waits for the thread for ever, its pool
+// loses the task.
+std::optional<QString> threadStartFailure(QtMsgType type, const QString& text);
+
+// sayNoThread(why), and the process's end with NoThreadExitCode.
+[[noreturn]] void endForNoThread(const QString& why);
 
 // For the rest of the process, after the application object: a QThread that Qt cannot start ends the
 // game with sayNoThread() and NoThreadExitCode, instead of a window that waits for ever.

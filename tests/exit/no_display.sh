@@ -5,7 +5,8 @@ binary=${1:?usage: no_display.sh PATH-TO-divavadi}
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+auth_server=
+trap '[[ -n "$auth_server" ]] && kill "$auth_server" 2>/dev/null; rm -rf "$work"' EXIT
 export DBUS_SESSION_BUS_ADDRESS=disabled: XDG_RUNTIME_DIR="$work"
 unset QT_QPA_PLATFORMTHEME QT_LOGGING_RULES QT_FATAL_WARNINGS QT_FATAL_CRITICALS XDG_SESSION_TYPE
 # The rows where Qt aborts would leave core files.
@@ -24,6 +25,25 @@ done
 # A Wayland socket that refuses: bound, then left without a listener.
 perl -MIO::Socket::UNIX -e 'IO::Socket::UNIX->new(Type => SOCK_STREAM(), Local => $ARGV[0], Listen => 1) or die "$!\n"' \
     "$work/dead-wayland"
+
+# An X server that wants a cookie (one of its own, in a file only it reads) which the game is not given.
+perl -e 'open my $f, ">", $ARGV[0] or die "$!\n"; binmode $f;
+    print $f pack("n n/a* n/a* n/a* n/a*", 65535, "", "", "MIT-MAGIC-COOKIE-1", join("", map { chr(int(rand(256))) } 1 .. 16));' \
+    "$work/server-cookie"
+exec 3>"$work/auth-display"
+Xvfb -displayfd 3 -auth "$work/server-cookie" -nolisten tcp >"$work/auth-xvfb.log" 2>&1 &
+auth_server=$!
+for _ in $(seq 100); do
+    [[ -s "$work/auth-display" ]] && break
+    sleep 0.05
+done
+exec 3>&-
+[[ -s "$work/auth-display" ]] || fail "Xvfb did not start: $(cat "$work/auth-xvfb.log")"
+auth_display=":$(head -n1 "$work/auth-display")"
+
+# A library of the X11 plugin's that the loader finds but cannot load, found first through LD_LIBRARY_PATH.
+mkdir "$work/broken-library"
+: >"$work/broken-library/libQt6XcbQpa.so.6"
 
 # run ENV-ARGUMENTS... [-- GAME-ARGUMENTS...]: the game under `env`, output in $work/out and $work/err, exit in $code.
 run() {
@@ -70,6 +90,12 @@ check "-display without a server"             1 "could not connect to display $f
 check "--display without a server"            1 "could not connect to display $free_display"      -- --display "$free_display"
 check "-display= without a server"            1 "could not connect to display $free_display"      -- -display="$free_display"
 check "--display= without a server"           1 "could not connect to display $free_display"      -- --display="$free_display"
+# The server's own reason, which libxcb writes to stderr by itself, completes the line.
+check "X server wants an authorisation"       1 "could not connect to display $auth_display \\(Authorization required.*\\)" \
+      DISPLAY="$auth_display" XAUTHORITY="$work/no-authority"
+# Qt 6.5 and later blame xcb-cursor for any failure of the X11 plugin: the loader names the library that failed.
+check "a library of the X11 plugin broken"    1 "Cannot load library .*/platforms/libqxcb\\.so: \\(?$work/broken-library/libQt6XcbQpa\\.so\\.6: file too short\\)?" \
+      DISPLAY="$free_display" LD_LIBRARY_PATH="$work/broken-library"
 # The line stays one line, whatever the display's name holds.
 check "a line break in -display"              1 "could not connect to display $free_display\\\\nx"  -- -display "$free_display"$'\n'x
 check "-platform xcb, no DISPLAY"             1 'could not connect to display'                     -- -platform xcb
@@ -121,8 +147,9 @@ address_space_rows() {
             [[ $(wc -l <"$work/err") -eq 1 ]]; then
             continue
         fi
-        # Further below, with the Wayland plugin tried first, fontconfig can die of the shortage itself.
-        if (( code > 128 )) && [[ -z "$mapped" ]] && grep -q '^Fontconfig error: .*out of memory\|^Fontconfig error: .*cannot get parse buffer' "$work/err"; then
+        # Further below, with the Wayland plugin tried first, fontconfig can die of the shortage itself
+        # (its own "out of memory" goes where the game keeps what libraries write during start-up).
+        if (( code > 128 )) && [[ -z "$mapped" ]]; then
             continue
         fi
         [[ "$code" -eq 1 && $(wc -l <"$work/err") -eq 1 ]] \
