@@ -80,7 +80,8 @@ check() {
 
 no_socket='Failed to create wl_display \(No such file or directory\)'
 refused='Failed to create wl_display \(Connection refused\)'
-no_runtime_dir="QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '$work/.+'"
+# Qt's own messages begin with a capital or a class name, the game's with "divavadi: ".
+qt_own_warning='[A-Z].+'
 
 #     name                                    exit reason                                          environment [-- arguments]
 check "nothing set"                           1 'no DISPLAY or WAYLAND_DISPLAY is set'
@@ -117,9 +118,10 @@ check "linuxfb, no XDG_RUNTIME_DIR"           1 "Failed to open framebuffer $no_
       -u XDG_RUNTIME_DIR TMPDIR="$work" QT_QPA_PLATFORM=linuxfb:fb="$no_device"
 check "eglfs without a framebuffer"           1 "EGLFS: Failed to open $no_device"                 QT_QPA_PLATFORM=eglfs \
       QT_QPA_EGLFS_INTEGRATION=none QT_QPA_EGLFS_FB="$no_device"
-# Not a display fault: warnings made fatal abort as Qt has them do, with the warning printed. Qt then
-# makes a runtime folder of its own, under TMPDIR.
-check "warnings fatal, no XDG_RUNTIME_DIR"    134 "$no_runtime_dir"                                -u XDG_RUNTIME_DIR \
+# Not a display fault: warnings made fatal abort as Qt has them do, with Qt's first warning printed, not a
+# line of the game's: Qt 6.4 warns of the runtime folder (and makes one of its own, under TMPDIR), Qt 6.8
+# of the offscreen plugin's first window.
+check "warnings fatal, no XDG_RUNTIME_DIR"    134 "$qt_own_warning"                                -u XDG_RUNTIME_DIR \
       TMPDIR="$work" QT_FATAL_WARNINGS=1 QT_QPA_PLATFORM=offscreen
 
 # An address-space limit just too small for the X11 plugin: the dynamic loader's own reason, not
