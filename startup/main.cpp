@@ -24,7 +24,7 @@ int main(int argc, char* argv[])
     if (const std::optional<int> answered = divavadi::answerCommandLine(argc, argv)) {
         return *answered;
     }
-    divavadi::dropUnusableScaleSettings();
+    divavadi::dropUnusableScaleSettings(argc, argv);
     divavadi::followScreenReaders();
 #ifndef Q_OS_WIN
     // Read before the application object takes the option from argv.
