@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # divavadi.exe under Wine with Windows's DPI setting (LogPixels) at twice 96: alone, the window comes at twice
-# its size and nothing is said; with QT_SCALE_FACTOR=12 the two would make 24, so the setting is ignored with
-# one line and the window comes at 12. Alt+X ends each with 0.
+# its size and nothing is said; with QT_SCALE_FACTOR=7 the two would make 14, so the setting is ignored with
+# one line and the window comes at 7. Alt+X ends each with 0.
 # usage: desktop_dpi.sh PATH-TO-divavadi.exe
 set -euo pipefail
 here=$(dirname "$0")
@@ -9,7 +9,8 @@ source "$here/../../scripts/x-session.sh"
 source "$here/wine-session.sh"
 exe=${1:?usage: desktop_dpi.sh PATH-TO-divavadi.exe}
 
-start_xvfb
+# Wine keeps a window within the screen: this one holds the window at 7 (1848 wide), not at 14 (3696).
+start_xvfb -screen 0 2400x2400x24
 start_window_manager
 start_wine
 "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >"$WORK_DIR/reg.log" 2>&1 ||
@@ -37,4 +38,4 @@ run_case() {
 }
 
 run_case "DPI 192"                       528  0
-run_case "DPI 192, QT_SCALE_FACTOR=12"   3168 1 WINEQT_SCALE_FACTOR=12
+run_case "DPI 192, QT_SCALE_FACTOR=7"    1848 1 WINEQT_SCALE_FACTOR=7
