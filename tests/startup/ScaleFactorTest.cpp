@@ -1,4 +1,4 @@
-// Which scale settings the game drops before Qt reads them (the desktop's DPI among them), and the line it prints for each.
+// Which scale settings (the desktop's DPI too) the game drops before Qt reads them, and each one's line.
 #include "ScaleFactor.h"
 
 #include <QTest>
