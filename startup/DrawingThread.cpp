@@ -93,12 +93,15 @@ void endForNoThread(const QString& why)
 
 void endWhenNoThreadStarts() { handlerBefore = qInstallMessageHandler(endOnThreadFailure); }
 
-bool keepOneDrawingThread()
+void switchOffQtsDrawingPool()
 {
-    // Read once, when Qt first draws; a value the user gave is theirs.
     if (qEnvironmentVariableIsEmpty("QT_NO_GUI_THREADPOOL")) {
         qputenv("QT_NO_GUI_THREADPOOL", "1");
     }
+}
+
+bool keepOneDrawingThread()
+{
     if (const int error = threadStartError(); error != 0) {
         sayNoThread(QString::fromLocal8Bit(std::strerror(error)));
         return false;

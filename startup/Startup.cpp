@@ -253,9 +253,7 @@ std::unique_ptr<QApplication> openApplication(int& argc, char* argv[])
         printNoDisplay(QStringLiteral("no DISPLAY or WAYLAND_DISPLAY is set"));
         return nullptr;
     }
-    if (!keepOneDrawingThread()) {
-        return nullptr;
-    }
+    switchOffQtsDrawingPool();
     int& appArgc = arguments.argc();
     char** appArgv = arguments.argv();
 #endif

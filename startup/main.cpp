@@ -10,6 +10,7 @@
 #include "Version.h"
 #include "progr.h"
 #ifndef Q_OS_WIN
+#include "DrawingThread.h"
 #include "XVisual.h"
 #endif
 
@@ -51,6 +52,13 @@ int main(int argc, char* argv[])
     divavadi::TForm2 Form2(&Form1);
     Form1.setAboutWindow(&obomne);
     Form1.setHelpWindow(&Form2);
+
+#ifndef Q_OS_WIN
+    // After the windows, whose making starts the accessibility bus's thread, which start-up waits for.
+    if (!divavadi::keepOneDrawingThread()) {
+        return divavadi::NoThreadExitCode;
+    }
+#endif
 
     // Every window takes the application's icon, given once the main window is on screen.
     divavadi::setIconAfterFirstFrame(Form1);

@@ -87,6 +87,7 @@ bool largeFillsTakeNoThreadBeyondTheKeptOne()
 {
     QImage image(1500, 1500, QImage::Format_ARGB32_Premultiplied);
     const int before = threadCount();
+    switchOffQtsDrawingPool();
     if (!keepOneDrawingThread()) {
         return false;
     }
@@ -110,6 +111,7 @@ bool drawingThreadStartsUnderATightDataLimit()
         std::fprintf(stderr, "the data limit could not be set\n");
         return false;
     }
+    switchOffQtsDrawingPool();
     return keepOneDrawingThread() && fillLargeAreas(image);
 }
 
