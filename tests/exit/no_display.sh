@@ -149,9 +149,10 @@ address_space_rows() {
             [[ $(wc -l <"$work/err") -eq 1 ]]; then
             continue
         fi
-        # Further below, with the Wayland plugin tried first, fontconfig can die of the shortage itself
-        # (its own "out of memory" goes where the game keeps what libraries write during start-up).
-        if (( code > 128 )) && [[ -z "$mapped" ]]; then
+        # With the Wayland plugin tried first, its libraries (fontconfig) can die of the shortage themselves,
+        # below the window and, on Qt 6.8, inside it (what they write goes where the game keeps what
+        # libraries write during start-up). Only the rows the game answers must name the loader's reason.
+        if (( code > 128 )) && [[ "$label" == wayland* || -z "$mapped" ]]; then
             continue
         fi
         [[ "$code" -eq 1 && $(wc -l <"$work/err") -eq 1 ]] \
