@@ -4,6 +4,7 @@
 #include "OneLine.h"
 #include "QtArguments.h"
 #ifndef Q_OS_WIN
+#include "DrawingThread.h"
 #include "Platform.h"
 #endif
 
@@ -11,13 +12,19 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
+#ifndef Q_OS_WIN
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace divavadi {
 
@@ -31,10 +38,84 @@ void printNoDisplay(const QString& reason)
 
 QString firstLine(const QString& text) { return text.section(QLatin1Char('\n'), 0, 0).trimmed(); }
 
-// QStandardPaths warns of a missing or odd XDG_RUNTIME_DIR whatever the platform: never the cause.
-bool isAboutThePlatform(const QString& warning)
+struct Warning {
+    QByteArray category;
+    QString text;
+};
+
+// Never the cause: QStandardPaths warns of a missing or odd XDG_RUNTIME_DIR whatever the platform, and
+// Qt 6.5 and later follow any failure of the X11 plugin with a hint that it needs xcb-cursor, which the
+// loader's own reason names first when that library is in fact missing.
+bool isAboutThePlatform(const Warning& warning)
 {
-    return !warning.startsWith(QLatin1String("QStandardPaths: "));
+    const bool cursorHint
+        = warning.category == "qt.qpa.plugin" && warning.text.contains(QLatin1String("xcb-cursor"));
+    return !cursorHint && !warning.text.startsWith(QLatin1String("QStandardPaths: "));
+}
+
+// Qt's X11 plugin names the display it could not connect to; libxcb writes the server's refusal
+// (an authorisation the server wants and was not given) to stderr itself, where no handler hears it.
+constexpr const char* X11Category = "qt.qpa.xcb";
+
+#ifndef Q_OS_WIN
+// What the libraries write to stderr themselves while the application object is made, kept aside.
+class RawStderr {
+public:
+    void start()
+    {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        file_ = memfd_create("divavadi-stderr", MFD_CLOEXEC);
+        if (saved_ < 0 || file_ < 0 || dup2(file_, STDERR_FILENO) < 0) {
+            closeBoth();
+        }
+    }
+
+    // Stderr as it was, and what was written to it meanwhile.
+    QByteArray stop()
+    {
+        QByteArray written;
+        if (saved_ < 0) {
+            return written;
+        }
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        char buffer[4096];
+        lseek(file_, 0, SEEK_SET);
+        for (ssize_t got = 0; (got = read(file_, buffer, sizeof buffer)) > 0;) {
+            written.append(buffer, got);
+        }
+        closeBoth();
+        return written;
+    }
+
+private:
+    void closeBoth()
+    {
+        for (int* descriptor : {&saved_, &file_}) {
+            if (*descriptor >= 0) {
+                close(*descriptor);
+            }
+            *descriptor = -1;
+        }
+    }
+
+    int saved_ = -1;
+    int file_ = -1;
+};
+#else
+// Windows programs write no such lines.
+class RawStderr {
+public:
+    void start() { }
+    QByteArray stop() { return {}; }
+};
+#endif
+
+QString lastLine(const QByteArray& text)
+{
+    const QStringList lines = QString::fromLocal8Bit(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QString() : lines.last().trimmed();
 }
 
 // A null string stays null: Qt's message pattern writes "category: " for any category but none.
@@ -60,8 +141,9 @@ QLoggingCategory::CategoryFilter previousFilter = nullptr;
 bool libraryDebugAsked = false;
 bool passThrough = false;
 std::vector<HeldMessage> heldMessages;
-std::vector<QString> warnings;
+std::vector<Warning> warnings;
 QString libraryFailure;
+RawStderr rawStderr;
 
 void forward(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
@@ -100,10 +182,16 @@ bool isFatalSetting(const char* name)
 void holdStartMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     const std::lock_guard<std::mutex> lock(heldMutex);
+#ifndef Q_OS_WIN
+    if (const std::optional<QString> why = threadStartFailure(type, text)) {
+        rawStderr.stop();
+        endForNoThread(*why);
+    }
+#endif
     const bool library = context.category != nullptr && std::strcmp(context.category, LibraryCategory) == 0;
     if (type == QtWarningMsg || type == QtCriticalMsg) {
         // Whole: a display name can hold a line break, which the one line shows escaped.
-        warnings.push_back(text.trimmed());
+        warnings.push_back({QByteArray(context.category), text.trimmed()});
     } else if (library && type == QtDebugMsg && text.contains(QLatin1String("/platforms/"))) {
         // "/usr/lib/.../platforms/libqxcb.so" cannot load: Cannot load library ...: (the loader's reason)
         const QLatin1String marker("cannot load: ");
@@ -114,12 +202,16 @@ void holdStartMessages(QtMsgType type, const QMessageLogContext& context, const 
     }
     if (type == QtFatalMsg) {
         // The plugin tried last gave its cause last; a failed library load outranks any warning.
+        const QString refusal = lastLine(rawStderr.stop());
         QString reason = firstLine(text);
         const auto cause = std::find_if(warnings.rbegin(), warnings.rend(), isAboutThePlatform);
         if (!libraryFailure.isEmpty()) {
             reason = libraryFailure;
         } else if (cause != warnings.rend()) {
-            reason = *cause;
+            reason = cause->text;
+            if (cause->category == X11Category && !refusal.isEmpty()) {
+                reason += QStringLiteral(" (%1)").arg(refusal);
+            }
         }
         printNoDisplay(reason);
         std::_Exit(NoDisplayExitCode);
@@ -157,18 +249,28 @@ std::unique_ptr<QApplication> openApplication(const CommandLine& commandLine, in
         printNoDisplay(QStringLiteral("no DISPLAY or WAYLAND_DISPLAY is set"));
         return nullptr;
     }
+    switchOffQtsDrawingPool();
 #endif
     int& appArgc = arguments.argc();
     char** appArgv = arguments.argv();
     passThrough = isFatalSetting("QT_FATAL_WARNINGS") || isFatalSetting("QT_FATAL_CRITICALS");
     previousHandler = qInstallMessageHandler(holdStartMessages);
     previousFilter = QLoggingCategory::installFilter(hearLibraryDebug);
+    // Not with fatal warnings: Qt aborts on the very message it prints, which must reach the terminal.
+    if (!passThrough) {
+        rawStderr.start();
+    }
     auto app = std::make_unique<QApplication>(appArgc, appArgv);
+    QByteArray raw;
+    {
+        const std::lock_guard<std::mutex> lock(heldMutex);
+        raw = rawStderr.stop();
+    }
     QLoggingCategory::installFilter(previousFilter);
     qInstallMessageHandler(previousHandler);
     arguments.giveBack(argc, argv);
     std::vector<HeldMessage> held;
-    std::vector<QString> heard;
+    std::vector<Warning> heard;
     {
         const std::lock_guard<std::mutex> lock(heldMutex);
         held.swap(heldMessages);
@@ -178,9 +280,10 @@ std::unique_ptr<QApplication> openApplication(const CommandLine& commandLine, in
     // window; their first warning says what they missed.
     if (QGuiApplication::screens().isEmpty()) {
         const auto cause = std::find_if(heard.begin(), heard.end(), isAboutThePlatform);
-        printNoDisplay(cause == heard.end() ? QStringLiteral("the platform has no screen") : *cause);
+        printNoDisplay(cause == heard.end() ? QStringLiteral("the platform has no screen") : cause->text);
         return nullptr;
     }
+    std::fwrite(raw.constData(), 1, size_t(raw.size()), stderr);
     passOn(held);
     return app;
 }

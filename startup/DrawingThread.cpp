@@ -1,11 +1,14 @@
-// The thread Qt's drawing hands large fills to, made at start-up and kept.
+// The threads start-up needs: the one Qt's drawing hands large fills to, kept; none at all, one line.
 #include "DrawingThread.h"
+
+#include "OneLine.h"
 
 #include <QSemaphore>
 #include <QThreadPool>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <pthread.h>
@@ -46,22 +49,62 @@ int threadStartError()
     return error;
 }
 
-void sayNoThread(const char* why)
+QtMessageHandler handlerBefore = nullptr;
+
+void endOnThreadFailure(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    std::fprintf(stderr,
-        "divavadi: no thread can be started (%s); the game goes on, but may stop when it draws a large "
-        "area\n",
-        why);
-    std::fflush(stderr);
+    if (const std::optional<QString> why = threadStartFailure(type, text)) {
+        endForNoThread(*why);
+    }
+    if (handlerBefore != nullptr) {
+        handlerBefore(type, context, text);
+    } else {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(type, context, text)));
+    }
 }
 
 }  // namespace
 
-void keepOneDrawingThread()
+void sayNoThread(const QString& why)
+{
+    std::fprintf(stderr, "divavadi: cannot start the game's threads: %s\n", oneLine(why).constData());
+    std::fflush(stderr);
+}
+
+std::optional<QString> threadStartFailure(QtMsgType type, const QString& text)
+{
+    const QLatin1String failure("QThread::start: Thread creation error");
+    if ((type != QtWarningMsg && type != QtCriticalMsg) || !text.startsWith(failure)) {
+        return std::nullopt;
+    }
+    // "QThread::start: Thread creation error (Resource temporarily unavailable)": the reason alone.
+    QString why = text.mid(failure.size()).trimmed();
+    if (why.startsWith(QLatin1Char('(')) && why.endsWith(QLatin1Char(')'))) {
+        why = why.mid(1, why.size() - 2);
+    }
+    return why.isEmpty() ? text : why;
+}
+
+void endForNoThread(const QString& why)
+{
+    sayNoThread(why);
+    std::_Exit(NoThreadExitCode);
+}
+
+void endWhenNoThreadStarts() { handlerBefore = qInstallMessageHandler(endOnThreadFailure); }
+
+void switchOffQtsDrawingPool()
+{
+    if (qEnvironmentVariableIsEmpty("QT_NO_GUI_THREADPOOL")) {
+        qputenv("QT_NO_GUI_THREADPOOL", "1");
+    }
+}
+
+bool keepOneDrawingThread()
 {
     if (const int error = threadStartError(); error != 0) {
-        sayNoThread(std::strerror(error));
-        return;
+        sayNoThread(QString::fromLocal8Bit(std::strerror(error)));
+        return false;
     }
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->setStackSize(DrawingStackSize);
@@ -71,8 +114,10 @@ void keepOneDrawingThread()
     auto started = std::make_shared<QSemaphore>();
     pool->start([started] { started->release(); });
     if (!started->tryAcquire(1, StartMilliseconds)) {
-        sayNoThread("it did not start");
+        sayNoThread(QStringLiteral("the drawing thread did not start"));
+        return false;
     }
+    return true;
 }
 
 }  // namespace divavadi

@@ -1,5 +1,5 @@
-// Qt's scale settings (QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS, QT_FONT_DPI) checked before the
-// application object reads them.
+// Qt's scale settings (QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS, QT_FONT_DPI) and the desktop's DPI
+// checked before the application object reads them.
 #include "ScaleFactor.h"
 
 #include "OneLine.h"
@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 namespace divavadi {
@@ -72,8 +73,8 @@ QByteArray combined(const char* scaleFactor, double scale)
 
 }  // namespace
 
-std::vector<DroppedSetting> unusableScaleSettings(
-    const char* scaleFactor, const char* screenScaleFactors, const char* fontDpi)
+std::vector<DroppedSetting> unusableScaleSettings(const char* scaleFactor, const char* screenScaleFactors,
+    const char* fontDpi, const std::optional<DesktopDpi>& desktop)
 {
     std::vector<DroppedSetting> dropped;
     const auto drop = [&dropped](const char* name, const char* value, const QByteArray& why) {
@@ -92,6 +93,8 @@ std::vector<DroppedSetting> unusableScaleSettings(
     // The global factor multiplies each screen's, be it set or taken from the resolution.
     const auto timesGlobal = [global](double factor) { return isUsableScale(global * factor); };
 
+    // A screen's factor, and else the font resolution, replaces the desktop's DPI.
+    bool desktopReplaced = false;
     if (isGiven(screenScaleFactors)) {
         const std::optional<std::vector<double>> factors
             = readScreenScales(QString::fromLocal8Bit(screenScaleFactors));
@@ -99,37 +102,62 @@ std::vector<DroppedSetting> unusableScaleSettings(
             drop(
                 "QT_SCREEN_SCALE_FACTORS", screenScaleFactors, "each screen's factor is a number " + range());
         } else {
+            desktopReplaced = !factors->empty();
             for (const double factor : *factors) {
                 if (!timesGlobal(factor)) {
                     drop("QT_SCREEN_SCALE_FACTORS", screenScaleFactors,
                         combined(scaleFactor, global * factor));
+                    desktopReplaced = false;
                     break;
                 }
             }
         }
     }
 
-    if (isGiven(fontDpi)) {
-        if (const std::optional<int> dpi = readDpi(fontDpi); !dpi) {
-            drop("QT_FONT_DPI", fontDpi,
+    const auto checkDpi = [&](const char* name, const char* value, std::optional<int> dpi) {
+        if (!dpi) {
+            drop(name, value,
                 QStringLiteral("the font resolution is a whole number from %1 to %2")
                     .arg(LeastDpi)
                     .arg(MostDpi)
                     .toUtf8());
-        } else if (!timesGlobal(double(*dpi) / BaseDpi)) {
-            drop("QT_FONT_DPI", fontDpi, combined(scaleFactor, global * *dpi / BaseDpi));
+            return false;
+        }
+        if (!timesGlobal(double(*dpi) / BaseDpi)) {
+            drop(name, value, combined(scaleFactor, global * *dpi / BaseDpi));
+            return false;
+        }
+        return true;
+    };
+    if (isGiven(fontDpi) && checkDpi("QT_FONT_DPI", fontDpi, readDpi(fontDpi))) {
+        desktopReplaced = true;
+    }
+    if (desktop && !desktopReplaced) {
+        // As Qt's X11 plugin reads Xft.dpi: a decimal whole number, used when above 0.
+        bool ok = false;
+        const int dpi = desktop->value.toInt(&ok);
+        if (ok && dpi > 0) {
+            checkDpi(desktop->name, desktop->value.constData(),
+                dpi >= LeastDpi && dpi <= MostDpi ? std::optional<int>(dpi) : std::nullopt);
         }
     }
     return dropped;
 }
 
-void dropUnusableScaleSettings()
+void dropUnusableScaleSettings(const CommandLine& commandLine)
 {
-    const std::vector<DroppedSetting> dropped = unusableScaleSettings(
-        std::getenv("QT_SCALE_FACTOR"), std::getenv("QT_SCREEN_SCALE_FACTORS"), std::getenv("QT_FONT_DPI"));
+    const std::optional<DesktopDpi> desktop = desktopDpi(commandLine);
+    const std::vector<DroppedSetting> dropped = unusableScaleSettings(std::getenv("QT_SCALE_FACTOR"),
+        std::getenv("QT_SCREEN_SCALE_FACTORS"), std::getenv("QT_FONT_DPI"), desktop);
     for (const DroppedSetting& setting : dropped) {
         std::fprintf(stderr, "%s\n", setting.line.constData());
         qunsetenv(setting.name);
+    }
+    for (const DroppedSetting& setting : dropped) {
+        // Qt puts QT_FONT_DPI in the platform's place, so the desktop's value is not read.
+        if (desktop && std::strcmp(setting.name, desktop->name) == 0) {
+            qputenv("QT_FONT_DPI", QByteArray::number(BaseDpi));
+        }
     }
     std::fflush(stderr);
 }

@@ -1,6 +1,8 @@
-// Qt's scale settings (QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS, QT_FONT_DPI) checked before the
-// application object reads them.
+// Qt's scale settings (QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS, QT_FONT_DPI) and the desktop's DPI
+// checked before the application object reads them.
 #pragma once
+
+#include "DesktopDpi.h"
 
 #include <QByteArray>
 
@@ -21,7 +23,8 @@ inline constexpr int BaseDpi = 96;
 inline constexpr int LeastDpi = 48;
 inline constexpr int MostDpi = 1152;
 
-// A setting that is to be removed from the environment, and the line that says so.
+// A setting that is to be removed from the environment (or, the desktop's DPI, replaced by BaseDpi),
+// and the line that says so.
 struct DroppedSetting {
     const char* name;
     QByteArray line;
@@ -32,13 +35,16 @@ struct DroppedSetting {
 // QT_SCREEN_SCALE_FACTORS ("2;1.5" in the order of the screens, or "NAME=2;NAME=1.5") with any
 // factor that is not; a QT_FONT_DPI that is not a whole number from LeastDpi to MostDpi; and a
 // screen factor or resolution that, times QT_SCALE_FACTOR, leaves that range. An empty value is
-// taken as unset, as Qt takes it.
-std::vector<DroppedSetting> unusableScaleSettings(
-    const char* scaleFactor, const char* screenScaleFactors, const char* fontDpi);
+// taken as unset, as Qt takes it. The desktop's DPI (DesktopDpi.h) is held to the bounds of
+// QT_FONT_DPI, alone and times QT_SCALE_FACTOR, where no usable QT_FONT_DPI or QT_SCREEN_SCALE_FACTORS
+// replaces it; a value Qt does not read as a whole number above 0, Qt ignores by itself.
+std::vector<DroppedSetting> unusableScaleSettings(const char* scaleFactor, const char* screenScaleFactors,
+    const char* fontDpi, const std::optional<DesktopDpi>& desktop = std::nullopt);
 
 // Before the application object exists: removes the settings unusableScaleSettings() names from the
-// environment, each with its line on stderr, so that the windows start as without them. Qt would
-// otherwise show no window at all, one of a few pixels, or one off the screen.
-void dropUnusableScaleSettings();
+// environment, each with its line on stderr, so that the windows start as without them; the desktop's
+// DPI, which the game cannot remove, gives way to QT_FONT_DPI=BaseDpi. Qt would otherwise show no
+// window at all, one of a few pixels, or one off the screen. The command line: for the display and platform.
+void dropUnusableScaleSettings(const CommandLine& commandLine);
 
 }  // namespace divavadi

@@ -29,13 +29,14 @@ int main(int argc, char* argv[])
     if (const std::optional<int> answered = divavadi::answerCommandLine(commandLine)) {
         return *answered;
     }
-    divavadi::dropUnusableScaleSettings();
+    divavadi::dropUnusableScaleSettings(commandLine);
     divavadi::followScreenReaders();
     const std::unique_ptr<QApplication> app = divavadi::openApplication(commandLine, argc, argv);
     if (!app) {
         return divavadi::NoDisplayExitCode;
     }
 #ifndef Q_OS_WIN
+    divavadi::endWhenNoThreadStarts();
     divavadi::quitOnTerminationSignals();
     divavadi::useUtf8CharacterSet();
     if (const std::optional<divavadi::VisualRequest> visual = divavadi::requestedVisual(commandLine);
@@ -58,7 +59,9 @@ int main(int argc, char* argv[])
 
 #ifndef Q_OS_WIN
     // After the windows, whose making starts the accessibility bus's thread, which start-up waits for.
-    divavadi::keepOneDrawingThread();
+    if (!divavadi::keepOneDrawingThread()) {
+        return divavadi::NoThreadExitCode;
+    }
 #endif
 
     // Every window takes the application's icon, given once the main window is on screen.

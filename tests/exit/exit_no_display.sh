@@ -5,7 +5,8 @@ binary=${1:?usage: exit_no_display.sh PATH-TO-divavadi}
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+auth_server=
+trap '[[ -n "$auth_server" ]] && kill "$auth_server" 2>/dev/null; rm -rf "$work"' EXIT
 export DBUS_SESSION_BUS_ADDRESS=disabled: XDG_RUNTIME_DIR="$work"
 unset QT_QPA_PLATFORMTHEME QT_LOGGING_RULES QT_FATAL_WARNINGS QT_FATAL_CRITICALS XDG_SESSION_TYPE
 # The rows where Qt aborts would leave core files.
@@ -24,6 +25,25 @@ done
 # A Wayland socket that refuses: bound, then left without a listener.
 perl -MIO::Socket::UNIX -e 'IO::Socket::UNIX->new(Type => SOCK_STREAM(), Local => $ARGV[0], Listen => 1) or die "$!\n"' \
     "$work/dead-wayland"
+
+# An X server that wants a cookie (one of its own, in a file only it reads) which the game is not given.
+perl -e 'open my $f, ">", $ARGV[0] or die "$!\n"; binmode $f;
+    print $f pack("n n/a* n/a* n/a* n/a*", 65535, "", "", "MIT-MAGIC-COOKIE-1", join("", map { chr(int(rand(256))) } 1 .. 16));' \
+    "$work/server-cookie"
+exec 3>"$work/auth-display"
+Xvfb -displayfd 3 -auth "$work/server-cookie" -nolisten tcp >"$work/auth-xvfb.log" 2>&1 &
+auth_server=$!
+for _ in $(seq 100); do
+    [[ -s "$work/auth-display" ]] && break
+    sleep 0.05
+done
+exec 3>&-
+[[ -s "$work/auth-display" ]] || fail "Xvfb did not start: $(cat "$work/auth-xvfb.log")"
+auth_display=":$(head -n1 "$work/auth-display")"
+
+# A library of the X11 plugin's that the loader finds but cannot load, found first through LD_LIBRARY_PATH.
+mkdir "$work/broken-library"
+: >"$work/broken-library/libQt6XcbQpa.so.6"
 
 # run ENV-ARGUMENTS... [-- GAME-ARGUMENTS...]: the game under `env`, output in $work/out and $work/err, exit in $code.
 run() {
@@ -60,7 +80,8 @@ check() {
 
 no_socket='Failed to create wl_display \(No such file or directory\)'
 refused='Failed to create wl_display \(Connection refused\)'
-no_runtime_dir="QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '$work/.+'"
+# Qt's own messages begin with a capital or a class name, the game's with "divavadi: ".
+qt_own_warning='[A-Z].+'
 
 #     name                                    exit reason                                          environment [-- arguments]
 check "nothing set"                           1 'no DISPLAY or WAYLAND_DISPLAY is set'
@@ -70,6 +91,12 @@ check "-display without a server"             1 "could not connect to display $f
 check "--display without a server"            1 "could not connect to display $free_display"      -- --display "$free_display"
 check "-display= without a server"            1 "could not connect to display $free_display"      -- -display="$free_display"
 check "--display= without a server"           1 "could not connect to display $free_display"      -- --display="$free_display"
+# The server's own reason, which libxcb writes to stderr by itself, completes the line.
+check "X server wants an authorisation"       1 "could not connect to display $auth_display \\(Authorization required.*\\)" \
+      DISPLAY="$auth_display" XAUTHORITY="$work/no-authority"
+# Qt 6.5 and later blame xcb-cursor for any failure of the X11 plugin: the loader names the library that failed.
+check "a library of the X11 plugin broken"    1 "Cannot load library .*/platforms/libqxcb\\.so: \\(?$work/broken-library/libQt6XcbQpa\\.so\\.6: file too short\\)?" \
+      DISPLAY="$free_display" LD_LIBRARY_PATH="$work/broken-library"
 # The line stays one line, whatever the display's name holds.
 check "a line break in -display"              1 "could not connect to display $free_display\\\\nx"  -- -display "$free_display"$'\n'x
 check "-platform xcb, no DISPLAY"             1 'could not connect to display'                     -- -platform xcb
@@ -91,22 +118,23 @@ check "linuxfb, no XDG_RUNTIME_DIR"           1 "Failed to open framebuffer $no_
       -u XDG_RUNTIME_DIR TMPDIR="$work" QT_QPA_PLATFORM=linuxfb:fb="$no_device"
 check "eglfs without a framebuffer"           1 "EGLFS: Failed to open $no_device"                 QT_QPA_PLATFORM=eglfs \
       QT_QPA_EGLFS_INTEGRATION=none QT_QPA_EGLFS_FB="$no_device"
-# Not a display fault: warnings made fatal abort as Qt has them do, with the warning printed. Qt then
-# makes a runtime folder of its own, under TMPDIR.
-check "warnings fatal, no XDG_RUNTIME_DIR"    134 "$no_runtime_dir"                                -u XDG_RUNTIME_DIR \
+# Not a display fault: warnings made fatal abort as Qt has them do, with Qt's first warning printed, not a
+# line of the game's: Qt 6.4 warns of the runtime folder (and makes one of its own, under TMPDIR), Qt 6.8
+# of the offscreen plugin's first window.
+check "warnings fatal, no XDG_RUNTIME_DIR"    134 "$qt_own_warning"                                -u XDG_RUNTIME_DIR \
       TMPDIR="$work" QT_FATAL_WARNINGS=1 QT_QPA_PLATFORM=offscreen
 
 # An address-space limit just too small for the X11 plugin: the dynamic loader's own reason, not
 # "Could not load the Qt platform plugin". Below that window the loader fails before the game runs,
-# above it the plugin loads and the missing server is the cause. AddressSanitizer cannot start
-# under such a limit.
-if ldd "$binary" | grep -q libasan; then
-    echo "address-space limit: not run, the binary is built with AddressSanitizer"
-else
-    mapped=
+# above it the plugin loads and the missing server is the cause. With the Wayland plugin tried first,
+# its warning (no compositor) comes before the loader's reason, which still outranks it.
+# AddressSanitizer cannot start under such a limit.
+address_space_rows() {
+    local label=$1 mapped= megabytes
+    shift
     for megabytes in $(seq 40 2 240); do
         code=0
-        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$free_display" \
+        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$free_display" "$@" \
             prlimit --as=$((megabytes * 1000000)) timeout -s KILL 20 "$binary" >"$work/out" 2>"$work/err" </dev/null || code=$?
         if (( code == 127 )) && grep -q 'error while loading shared libraries' "$work/err"; then
             continue
@@ -119,19 +147,33 @@ else
         if grep -Fxq "divavadi: cannot open a display: could not connect to display $free_display" "$work/err"; then
             break
         fi
-        # Just below the window, Qt cannot even read the plugins' metadata and says it found none: its own
-        # cause, passed on as it is; the rows above it must still give the loader's reason.
-        if (( code == 1 )) && grep -Fxq 'divavadi: cannot open a display: Could not find the Qt platform plugin "xcb" in ""' "$work/err"; then
+        # Just below the window, the game cannot start its drawing thread, or Qt cannot even read the
+        # plugins' metadata and says it found none: causes of their own, each in its one line; the rows
+        # above them must still give the loader's reason.
+        if (( code == 1 )) && grep -Eq '^divavadi: cannot start the game.s threads: |^divavadi: cannot open a display: Could not find the Qt platform plugin "(wayland|xcb)" in ""$' "$work/err" &&
+            [[ $(wc -l <"$work/err") -eq 1 ]]; then
+            continue
+        fi
+        # With the Wayland plugin tried first, its libraries (fontconfig) can die of the shortage themselves,
+        # below the window and, on Qt 6.8, inside it (what they write goes where the game keeps what
+        # libraries write during start-up). Only the rows the game answers must name the loader's reason.
+        if (( code > 128 )) && [[ "$label" == wayland* || -z "$mapped" ]]; then
             continue
         fi
         [[ "$code" -eq 1 && $(wc -l <"$work/err") -eq 1 ]] \
-            || fail "address space ${megabytes} MB: exit code $code, stderr: $(cat "$work/err")"
+            || fail "$label ${megabytes} MB: exit code $code, stderr: $(cat "$work/err")"
         grep -Eq '^divavadi: cannot open a display: Cannot load library .*/platforms/libqxcb\.so: .*failed to map segment' "$work/err" \
-            || fail "address space ${megabytes} MB: stderr is '$(cat "$work/err")', expected the loader's reason"
+            || fail "$label ${megabytes} MB: stderr is '$(cat "$work/err")', expected the loader's reason"
         mapped="$mapped ${megabytes}"
-        printf '%-40s exit %3d: %s\n' "address space ${megabytes} MB" "$code" "$(cat "$work/err")"
+        printf '%-40s exit %3d: %s\n' "$label ${megabytes} MB" "$code" "$(cat "$work/err")"
     done
-    [[ -n "$mapped" ]] || fail "address-space limit: no limit from 40 to 240 MB left the X11 plugin unmapped"
+    [[ -n "$mapped" ]] || fail "$label: no limit from 40 to 240 MB left the X11 plugin unmapped"
     checked=$((checked + 1))
+}
+if ldd "$binary" | grep -q libasan; then
+    echo "address-space limit: not run, the binary is built with AddressSanitizer"
+else
+    address_space_rows "address space"
+    address_space_rows "wayland;xcb, address space" QT_QPA_PLATFORM='wayland;xcb'
 fi
 echo "no display: all $checked cases as expected"

@@ -44,7 +44,7 @@ setup_gtk_color() {
 # The bad scale settings are dropped with one line naming the setting (the first of the case's environment),
 # and the window comes as without it; a good one stays.
 main_window_width() { xdotool getwindowgeometry --shell "$WINDOW" | sed -n 's/^WIDTH=//p'; }
-scale_setting_lines() { grep -cE 'QT_SCALE_FACTOR|QT_SCREEN_SCALE_FACTORS|QT_FONT_DPI' "$WORK_DIR/game.log" || true; }
+scale_setting_lines() { grep -cE 'QT_SCALE_FACTOR|QT_SCREEN_SCALE_FACTORS|QT_FONT_DPI|Xft\.dpi' "$WORK_DIR/game.log" || true; }
 expect_width() {
     [[ $(main_window_width) -eq $1 ]] || fail "$case_name: window width $(main_window_width), expected $1"
 }
@@ -68,6 +68,16 @@ setup_scale_doubled() {
 setup_scale_product() {
     expect_width $(( CLIENT_WIDTH * 12 ))
     expect_one_line_ignoring QT_SCREEN_SCALE_FACTORS
+}
+
+# The desktop's DPI, which the game cannot remove: dropped, the window comes as at 96.
+setup_desktop_dpi_ignored() {
+    expect_width 264
+    expect_one_line_ignoring Xft.dpi
+}
+setup_desktop_dpi_product() {
+    expect_width $(( 264 * 12 ))
+    expect_one_line_ignoring Xft.dpi
 }
 
 # Actions: what ends the game (or, for the last three, what must not).
@@ -303,6 +313,15 @@ counted() {
     fi
 }
 run_case() { counted case_body "$@"; }
+# run_desktop_dpi_case NAME XFT-DPI SETUP ACTION EXPECTED [ENVIRONMENT]: a case with Xft.dpi in the X server's
+# resource database (the root window's RESOURCE_MANAGER, which xrdb sets), as a desktop sets it.
+desktop_dpi_case_body() {
+    local name=$1
+    xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t%s' "$2")"
+    shift 2
+    case_body "$name" "$@"
+}
+run_desktop_dpi_case() { counted desktop_dpi_case_body "$@"; }
 run_limit_case() { counted limit_case_body "$@"; }
 
 make_reaper
@@ -342,6 +361,11 @@ for dpi in 100000 1; do
     run_case "font-dpi-$dpi"          scale_ignored  alt_x     0    "QT_FONT_DPI=$dpi"
 done
 run_case font-dpi-192                 scale_doubled  alt_x     0    "QT_FONT_DPI=192"
+run_desktop_dpi_case desktop-dpi-192           192   scale_doubled        alt_x 0
+run_desktop_dpi_case desktop-dpi-12000         12000 desktop_dpi_ignored  alt_x 0
+run_desktop_dpi_case desktop-dpi-12000-font-dpi-96 12000 scale_unset      alt_x 0  "QT_FONT_DPI=96"
+run_desktop_dpi_case desktop-dpi-192-scale-12  192   desktop_dpi_product  alt_x 0  "QT_SCALE_FACTOR=12"
+xprop -root -remove RESOURCE_MANAGER
 # AddressSanitizer keeps freed memory aside (its quarantine), which the margin of no_threads cannot hold.
 run_case help-with-no-thread-to-start no_threads help_to_the_end 0 \
     "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0"

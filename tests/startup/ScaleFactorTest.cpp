@@ -1,4 +1,4 @@
-// Which scale settings the game drops before Qt reads them, and the line it prints for each.
+// Which scale settings (the desktop's DPI too) the game drops before Qt reads them, and each one's line.
 #include "ScaleFactor.h"
 
 #include <QTest>
@@ -18,6 +18,8 @@ private slots:
     void dropsWhatCannotBeSeen();
     void namesTheSettingInOneLine_data();
     void namesTheSettingInOneLine();
+    void guardsTheDesktopDpi_data();
+    void guardsTheDesktopDpi();
 };
 
 void ScaleFactorTest::dropsWhatCannotBeSeen_data()
@@ -127,6 +129,64 @@ void ScaleFactorTest::namesTheSettingInOneLine()
         = divavadi::unusableScaleSettings(valueOf(scale), valueOf(screens), valueOf(dpi));
     QCOMPARE(dropped.size(), std::size_t {1});
     QCOMPARE(dropped.front().line, line);
+}
+
+void ScaleFactorTest::guardsTheDesktopDpi_data()
+{
+    QTest::addColumn<QByteArray>("scale");
+    QTest::addColumn<QByteArray>("screens");
+    QTest::addColumn<QByteArray>("dpi");
+    QTest::addColumn<QByteArray>("desktop");
+    QTest::addColumn<QByteArrayList>("lines");
+
+    const QByteArrayList none;
+    const QByteArray tooSmallOrLarge("the font resolution is a whole number from 48 to 1152");
+    // clang-format off
+    //                                        QT_SCALE_FACTOR  QT_SCREEN_SCALE_FACTORS  QT_FONT_DPI  Xft.dpi
+    QTest::newRow("twice 96")              << QByteArray("-")  << QByteArray("-")  << QByteArray("-")  << QByteArray("192") << none;
+    QTest::newRow("the bounds")            << QByteArray("-")  << QByteArray("-")  << QByteArray("-")  << QByteArray("1152") << none;
+    QTest::newRow("scale times DPI fits")  << QByteArray("6")  << QByteArray("-")  << QByteArray("-")  << QByteArray("192") << none;
+    // Qt's X11 plugin uses only a decimal whole number above 0; anything else it ignores by itself.
+    for (const char* ignoredByQt : {"0", "-5", "abc", "96.5", "0x60", ""}) {
+        QTest::newRow(qPrintable(QStringLiteral("Qt ignores %1").arg(QLatin1String(ignoredByQt))))
+            << QByteArray("-") << QByteArray("-") << QByteArray("-") << QByteArray(ignoredByQt) << none;
+    }
+    QTest::newRow("12000")                 << QByteArray("-")  << QByteArray("-")  << QByteArray("-")  << QByteArray("12000")
+        << QByteArrayList {"divavadi: Xft.dpi=12000 is ignored: " + tooSmallOrLarge};
+    QTest::newRow("47")                    << QByteArray("-")  << QByteArray("-")  << QByteArray("-")  << QByteArray("47")
+        << QByteArrayList {"divavadi: Xft.dpi=47 is ignored: " + tooSmallOrLarge};
+    QTest::newRow("192 times 12")          << QByteArray("12") << QByteArray("-")  << QByteArray("-")  << QByteArray("192")
+        << QByteArrayList {"divavadi: Xft.dpi=192 is ignored: with QT_SCALE_FACTOR=12 the windows would be drawn at 24, "
+                           "and the scale is a number from 0.5 to 12"};
+    QTest::newRow("48 times 0.5")          << QByteArray("0.5") << QByteArray("-") << QByteArray("-")  << QByteArray("48")
+        << QByteArrayList {"divavadi: Xft.dpi=48 is ignored: with QT_SCALE_FACTOR=0.5 the windows would be drawn at 0.25, "
+                           "and the scale is a number from 0.5 to 12"};
+    // A usable QT_FONT_DPI or screen factor takes the desktop's place; a dropped one does not.
+    QTest::newRow("font DPI replaces it")  << QByteArray("-")  << QByteArray("-")  << QByteArray("96") << QByteArray("12000") << none;
+    QTest::newRow("screens replace it")    << QByteArray("-")  << QByteArray("2")  << QByteArray("-")  << QByteArray("12000") << none;
+    QTest::newRow("dropped font DPI")      << QByteArray("-")  << QByteArray("-")  << QByteArray("1")  << QByteArray("12000")
+        << QByteArrayList {"divavadi: QT_FONT_DPI=1 is ignored: " + tooSmallOrLarge,
+                           "divavadi: Xft.dpi=12000 is ignored: " + tooSmallOrLarge};
+    QTest::newRow("dropped screens")       << QByteArray("-")  << QByteArray("inf") << QByteArray("-") << QByteArray("12000")
+        << QByteArrayList {"divavadi: QT_SCREEN_SCALE_FACTORS=inf is ignored: each screen's factor is a number from 0.5 to 12",
+                           "divavadi: Xft.dpi=12000 is ignored: " + tooSmallOrLarge};
+    // clang-format on
+}
+
+void ScaleFactorTest::guardsTheDesktopDpi()
+{
+    QFETCH(QByteArray, scale);
+    QFETCH(QByteArray, screens);
+    QFETCH(QByteArray, dpi);
+    QFETCH(QByteArray, desktop);
+    QFETCH(QByteArrayList, lines);
+
+    QByteArrayList printed;
+    for (const divavadi::DroppedSetting& setting : divavadi::unusableScaleSettings(
+             valueOf(scale), valueOf(screens), valueOf(dpi), divavadi::DesktopDpi {"Xft.dpi", desktop})) {
+        printed << setting.line;
+    }
+    QCOMPARE(printed, lines);
 }
 
 QTEST_APPLESS_MAIN(ScaleFactorTest)
