@@ -113,8 +113,8 @@ std::optional<int> answerCommandLine(int argc, const char* const argv[])
         bool ok = false;
         parser.value(visual).toUtf8().toUInt(&ok, 0);
         if (!ok) {
-            refuse(QStringLiteral("'%1' takes a visual id, such as 0x21, not '%2'")
-                       .arg(typedOption(arguments, visual), parser.value(visual)));
+            const QString refusal = QStringLiteral("'%1' takes a visual id, such as 0x21, not '%2'");
+            refuse(refusal.arg(typedOption(arguments, visual), parser.value(visual)));
             return UsageExitCode;
         }
     }
