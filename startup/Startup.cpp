@@ -3,7 +3,6 @@
 
 #include "OneLine.h"
 #ifndef Q_OS_WIN
-#include "Locale.h"
 #include "Platform.h"
 #include "TerminationSignals.h"
 #endif
@@ -190,7 +189,6 @@ std::unique_ptr<QApplication> openApplication(int& argc, char* argv[])
     passOn(held);
 #ifndef Q_OS_WIN
     quitOnTerminationSignals();
-    useUtf8CharacterSet();
 #endif
     return app;
 }

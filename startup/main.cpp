@@ -11,6 +11,7 @@
 #include "progr.h"
 #ifndef Q_OS_WIN
 #include "DrawingThread.h"
+#include "Locale.h"
 #include "XVisual.h"
 #endif
 
@@ -30,6 +31,8 @@ int main(int argc, char* argv[])
 #ifndef Q_OS_WIN
     // Read before the application object takes the option from argv.
     const std::optional<divavadi::VisualRequest> visual = divavadi::requestedVisual(argc, argv);
+    // Before the application object sets the C library's locale from the environment.
+    divavadi::useUtf8CharacterSet();
 #endif
     const std::unique_ptr<QApplication> app = divavadi::openApplication(argc, argv);
     if (!app) {
