@@ -3,6 +3,7 @@
 # bench, peers, fresh or windows.
 set -euo pipefail
 
+# Every name here is the same on Debian 12 and 13, each release's own version of it; none names a version.
 # make is CMake's default generator, for a plain `cmake -S . -B build`; the presets use Ninja. libxcb lists
 # the X visuals that -visual is checked against.
 build=(cmake make ninja-build g++ qt6-base-dev libjpeg62-turbo-dev libxcb1-dev fonts-dejavu-core)
@@ -23,7 +24,8 @@ test+=(weston xwayland qt6-wayland)
 # and the speech server it speaks through.
 test+=(dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi orca speech-dispatcher)
 # The fuzz target is configured with the tests, whose configuration looks for GoogleTest and the X test headers.
-fuzz=("${build[@]}" clang libclang-rt-14-dev libgtest-dev libx11-dev libxtst-dev)
+# clang and its runtime (libFuzzer, the sanitizers) by their unversioned names, the release's own version of each.
+fuzz=("${build[@]}" clang libclang-rt-dev libgtest-dev libx11-dev libxtst-dev)
 leaks=("${test[@]}" valgrind)
 docs=(imagemagick)
 # The core's benchmark is Google Benchmark, the start-up probe speaks Xlib, DAMAGE and XTEST; the peers are
