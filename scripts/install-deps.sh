@@ -117,4 +117,7 @@ if ((status != 0)); then
     tail -n 20 "$log" >&2
     exit "$status"
 fi
-echo "Installed ${#missing[@]} missing packages in $((SECONDS - started)) s (apt's log: $log)"
+# apt's summary counts what the missing packages brought with them too.
+brought=$(sed -n 's/^[0-9]* upgraded, \([0-9]*\) newly installed.*/\1/p' "$log" | tail -n 1)
+echo "Installed ${#missing[@]} missing packages${brought:+ ($brought with what they need)} in" \
+    "$((SECONDS - started)) s (apt's log: $log)"
