@@ -111,11 +111,14 @@ work=$(mktemp -d /var/tmp/divavadi-fresh.XXXXXX)
 root=$work/root
 mkdir "$root"
 tar -C "$root" --numeric-owner -xzf "$base"
-# The host's apt settings and its name server, so the root reaches the same mirror the same way; the host's
-# sources where the root is the host's release, else the release's own from the same mirror.
-rm -rf "$root/etc/apt"
-cp -a /etc/apt "$root/etc/apt"
-if [[ "$suite" != "$host_suite" ]]; then
+# The root reaches the same mirror the same way as the host: where the root is the host's release, with the
+# host's apt sources and settings; else with its own apt files (another release's conffiles would stop an
+# install with a question), the release's sources from the same mirror, and the host's local settings: the
+# apt.conf.d files no package owns (a proxy, for one).
+if [[ "$suite" == "$host_suite" ]]; then
+    rm -rf "$root/etc/apt"
+    cp -a /etc/apt "$root/etc/apt"
+else
     rm -f "$root/etc/apt/sources.list" "$root"/etc/apt/sources.list.d/*.list "$root"/etc/apt/sources.list.d/*.sources
     cat >"$root/etc/apt/sources.list.d/debian.sources" <<SOURCES
 Types: deb
@@ -130,6 +133,9 @@ Suites: $suite-security
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
+    for setting in /etc/apt/apt.conf.d/*; do
+        dpkg -S "$setting" >/dev/null 2>&1 || cp -a "$setting" "$root/etc/apt/apt.conf.d/"
+    done
 fi
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 release="Debian $(sed -n 's/^VERSION_ID="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$root/etc/os-release") ($suite)"
