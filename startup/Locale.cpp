@@ -85,7 +85,8 @@ void useUtf8CharacterSet()
     }
     std::setlocale(LC_CTYPE, names[0].constData());
     const bool utf8 = isUtf8(nl_langinfo(CODESET));
-    const QByteArray characterType = utf8 ? names[0] : inUtf8(names[0]);
+    // A character set not installed still names the language and country to look for in UTF-8.
+    const QByteArray characterType = utf8 ? names[0] : inUtf8(namedLocale(Categories[0]));
     const bool switchable = std::setlocale(LC_CTYPE, characterType.constData()) != nullptr;
     std::setlocale(LC_ALL, before.constData());
     if ((utf8 && allInstalled) || !switchable) {
