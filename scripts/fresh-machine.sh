@@ -180,7 +180,9 @@ if (( tests )); then
     # Offline, so the suite's own Xvfb servers and buses cannot meet anything on the host.
     step "./scripts/test.sh"
     if ! in_root --offline bash -c 'cd /root/divavadi && ./scripts/test.sh' >"$WORK_DIR/test.log" 2>&1; then
-        tail -n 40 "$WORK_DIR/test.log" >&2
+        # What each failed test printed (the presets print it on failure), then the summary.
+        grep -A 25 -E '\*\*\*(Failed|Timeout|Exception)' "$WORK_DIR/test.log" | head -n 300 >&2 || true
+        tail -n 20 "$WORK_DIR/test.log" >&2
         false
     fi
     grep -E 'tests passed|^Total Test time' "$WORK_DIR/test.log" | sed 's/^/    /'
