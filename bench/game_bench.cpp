@@ -64,7 +64,9 @@ BENCHMARK(BM_NextRandom16);
 
 void BM_IsSolvable(benchmark::State& state)
 {
-    const divavadi::Layout start = Game().layout();
+    // Not const: the optimiser must take the layout as changed on every round, which Google Benchmark
+    // promises only for a modifiable value (its const overload is deprecated).
+    divavadi::Layout start = Game().layout();
     for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(start);
         benchmark::DoNotOptimize(divavadi::isSolvable(start));

@@ -16,6 +16,9 @@ using namespace divavadi;
 
 namespace {
 
+// The exit and the beep while a benchmark runs: neither may end or slow the run.
+void doNothing() { }
+
 // Counts paint events, so that a benchmark can wait for a window's first paint.
 class PaintCounter : public QObject {
 public:
@@ -42,7 +45,7 @@ struct StartWindows {
         Form1.setWindowIconText(QStringLiteral("Divavadi"));
         Form1.setAboutWindow(&obomne);
         Form1.setHelpWindow(&Form2);
-        Form1.setExitNow([] {});
+        Form1.setExitNow(doNothing);
     }
 };
 
@@ -85,7 +88,7 @@ private slots:
         TForm1 form;
         int beeps = 0;
         form.setBeeper([&beeps] { ++beeps; });
-        form.setExitNow([] {});
+        form.setExitNow(doNothing);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.game().cellOfPanel(Tile4), Tile4StartCell);
@@ -112,8 +115,8 @@ private slots:
     void newGame()
     {
         TForm1 form;
-        form.setBeeper([] {});
-        form.setExitNow([] {});
+        form.setBeeper(doNothing);
+        form.setExitNow(doNothing);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 

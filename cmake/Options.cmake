@@ -23,6 +23,9 @@ set(DIVAVADI_ABOUT_AUTHOR "Разработчики Дивавади" CACHE STRI
     "About window: the author's name (the default is a placeholder)")
 set(DIVAVADI_ABOUT_EMAIL "divavadi@example.org" CACHE STRING
     "About window: the author's mail address (the default is a placeholder)")
+# Where software centres send a player for more: the metadata's homepage, which AppStream 1.0 requires.
+set(DIVAVADI_HOMEPAGE "https://divavadi.example.org/" CACHE STRING
+    "The game's homepage, for its AppStream metadata (the default is a placeholder)")
 # Who answers for the Debian package: its Maintainer field and its changelog's entries. Both defaults are
 # placeholders (the address is in the .invalid domain, which no mail reaches).
 set(DIVAVADI_PACKAGE_MAINTAINER_NAME "The Divavadi developers" CACHE STRING

@@ -1,27 +1,39 @@
 #!/usr/bin/env bash
-# The README's commands on a fresh Debian 12: a minimal root from debootstrap with a clean clone of HEAD,
-# ./scripts/play.sh run there until the game's window maps on a private Xvfb and Alt+X ends it with 0,
+# The README's commands on a fresh Debian: a minimal root of the release from debootstrap with a clean clone of
+# HEAD, ./scripts/play.sh run there until the game's window maps on a private Xvfb and Alt+X ends it with 0,
 # then with --tests ./scripts/test.sh there too (--dbus-x11 first installs dbus-x11 in the root).
-# usage: scripts/fresh-machine.sh [--tests] [--dbus-x11]     (as root; no terminal or DISPLAY needed)
+# usage: scripts/fresh-machine.sh [--suite bookworm|trixie] [--tests] [--dbus-x11]
+#        (as root; no terminal or DISPLAY needed; the suite defaults to the host's own release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 
+usage="usage: $0 [--suite bookworm|trixie] [--tests] [--dbus-x11]"
+host_suite=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
+suite=$host_suite
 tests=0
 dbus_x11=0
-for arg in "$@"; do
-    case "$arg" in
+while (($#)); do
+    case "$1" in
+        --suite) suite=${2:-}; shift ;;
+        --suite=*) suite=${1#--suite=} ;;
         --tests) tests=1 ;;
         --dbus-x11) dbus_x11=1 tests=1 ;;
-        *) echo "usage: $0 [--tests] [--dbus-x11]" >&2; exit 2 ;;
+        *) echo "$usage" >&2; exit 2 ;;
     esac
+    shift
 done
+case "$suite" in
+    bookworm | trixie) ;;
+    *) echo "fresh-machine: no such release '$suite' here; $usage" >&2; exit 2 ;;
+esac
+# Every line names the release, as CI runs one after another.
+STEPS_PREFIX="fresh-machine $suite"
 if [[ $(id -u) -ne 0 ]]; then
     echo "fresh-machine: debootstrap, mounts and chroot need root" >&2
     exit 2
 fi
 
-suite=bookworm
 mirror=http://deb.debian.org/debian
 # Only the pristine debootstrap result is kept between runs; every run unpacks it anew, so nothing that an
 # earlier run installed is ever found again.
@@ -50,13 +62,12 @@ remove_root() {
 }
 finish() {
     local rc=$?
-    (( rc == 0 )) || echo "fresh-machine: FAILED in step «$step_name» after $(elapsed) (exit $rc)" >&2
+    (( rc == 0 )) || echo "$STEPS_PREFIX: FAILED in step «$step_name» after $(elapsed) (exit $rc)" >&2
     remove_root
     cleanup
 }
 trap finish EXIT
 
-STEPS_PREFIX=fresh-machine
 source "$repo/scripts/steps.sh"
 
 # in_root [--offline] COMMAND: runs COMMAND in the root in a mount namespace of its own, holding /proc, the
@@ -94,16 +105,40 @@ if [[ ! -s "$base" ]]; then
     tar -C "$root" --numeric-owner -czf "$base.partial" .
     mv "$base.partial" "$base"
     remove_root
-    echo "fresh-machine: made $base with debootstrap --variant=minbase $suite"
+    echo "$STEPS_PREFIX: made $base with debootstrap --variant=minbase $suite"
 fi
 work=$(mktemp -d /var/tmp/divavadi-fresh.XXXXXX)
 root=$work/root
 mkdir "$root"
 tar -C "$root" --numeric-owner -xzf "$base"
-# The host's apt sources and settings and its name server, so the root reaches the same mirror.
-rm -rf "$root/etc/apt"
-cp -a /etc/apt "$root/etc/apt"
+# The root reaches the same mirror the same way as the host: where the root is the host's release, with the
+# host's apt sources and settings; else with its own apt files (another release's conffiles would stop an
+# install with a question), the release's sources from the same mirror, and the host's local settings: the
+# apt.conf.d files no package owns (a proxy, for one).
+if [[ "$suite" == "$host_suite" ]]; then
+    rm -rf "$root/etc/apt"
+    cp -a /etc/apt "$root/etc/apt"
+else
+    rm -f "$root/etc/apt/sources.list" "$root"/etc/apt/sources.list.d/*.list "$root"/etc/apt/sources.list.d/*.sources
+    cat >"$root/etc/apt/sources.list.d/debian.sources" <<SOURCES
+Types: deb
+URIs: $mirror
+Suites: $suite $suite-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb
+URIs: $mirror-security
+Suites: $suite-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+    for setting in /etc/apt/apt.conf.d/*; do
+        dpkg -S "$setting" >/dev/null 2>&1 || cp -a "$setting" "$root/etc/apt/apt.conf.d/"
+    done
+fi
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+release="Debian $(sed -n 's/^VERSION_ID="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$root/etc/os-release") ($suite)"
 mkdir -p -m 1777 "$root/tmp/.X11-unix"
 
 step "clean clone of HEAD"
@@ -111,8 +146,8 @@ head=$(git rev-parse HEAD)
 git clone -q --no-hardlinks "$repo" "$root/root/divavadi"
 git -C "$root/root/divavadi" checkout -q --detach "$head"
 [[ -z "$(git status --porcelain --untracked-files=no)" ]] ||
-    echo "fresh-machine: note: the work tree has uncommitted changes; the root has HEAD $head without them"
-echo "fresh-machine: HEAD $(git log -1 --format='%h %s')"
+    echo "$STEPS_PREFIX: note: the work tree has uncommitted changes; the root has HEAD $head without them"
+echo "$STEPS_PREFIX: HEAD $(git log -1 --format='%h %s')"
 
 step "./scripts/play.sh: packages, build, the game's window"
 start_xvfb
@@ -121,7 +156,7 @@ IN_ROOT_DISPLAY=$DISPLAY in_root bash -c 'cd /root/divavadi && ./scripts/play.sh
 GAME_PID=$!
 # The build comes first, hence the long wait; a failure ends the wait at once with the log's tail.
 WINDOW=$(wait_window "$MAIN_TITLE_PATTERN" 3600)
-{ grep -E '^Installing missing packages|^\[[0-9]+/[0-9]+\] ' "$GAME_LOG" || true; } | sed -n '1p;$p' | cut -c1-200
+{ grep -E '^Installed [0-9]+ missing packages|^\[[0-9]+/[0-9]+\] ' "$GAME_LOG" || true; } | sed -n '1p;$p' | cut -c1-200
 
 step "Alt+X"
 xdotool windowfocus --sync "$WINDOW"
@@ -130,7 +165,7 @@ wait_for_exit 10
 [[ "$EXIT_CODE" -eq 0 ]] || fail "the game ended with exit code $EXIT_CODE: $(tail -n 20 "$GAME_LOG")"
 left=$(processes_in_root)
 [[ -z "$left" ]] || fail "processes left running in the root after the game: $(ps -o pid=,args= -p "${left//$'\n'/,}")"
-echo "fresh-machine: the game ended with exit code 0, nothing left running"
+echo "$STEPS_PREFIX: the game ended with exit code 0, nothing left running"
 passed="./scripts/play.sh built the game and opened its window, Alt+X ended it with 0"
 
 if (( tests )); then
@@ -145,7 +180,9 @@ if (( tests )); then
     # Offline, so the suite's own Xvfb servers and buses cannot meet anything on the host.
     step "./scripts/test.sh"
     if ! in_root --offline bash -c 'cd /root/divavadi && ./scripts/test.sh' >"$WORK_DIR/test.log" 2>&1; then
-        tail -n 40 "$WORK_DIR/test.log" >&2
+        # What each failed test printed (the presets print it on failure), then the summary.
+        grep -A 25 -E '\*\*\*(Failed|Timeout|Exception)' "$WORK_DIR/test.log" | head -n 300 >&2 || true
+        tail -n 20 "$WORK_DIR/test.log" >&2
         false
     fi
     grep -E 'tests passed|^Total Test time' "$WORK_DIR/test.log" | sed 's/^/    /'
@@ -154,4 +191,4 @@ if (( tests )); then
     if (( dbus_x11 )); then passed+=" with dbus-x11 installed"; fi
 fi
 end_step
-echo "fresh-machine: passed on a fresh Debian 12 ($suite) root in $(elapsed): $passed"
+echo "$STEPS_PREFIX: passed on a fresh $release root in $(elapsed): $passed"

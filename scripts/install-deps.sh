@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a step needs and that are missing: build, package, test, fuzz, leaks, docs,
-# bench, peers, fresh or windows.
+# bench, peers, fresh or windows. With --log FILE, apt's output goes to FILE and the install is one line of
+# progress (redrawn on a terminal, else printed once at the end).
+# usage: scripts/install-deps.sh [--log FILE] STEP
 set -euo pipefail
+log=
+if [[ "${1:-}" == --log ]]; then
+    log=${2:?usage: $0 [--log FILE] STEP}
+    shift 2
+fi
 
+# Every name here is the same on Debian 12 and 13, each release's own version of it; none names a version.
 # make is CMake's default generator, for a plain `cmake -S . -B build`; the presets use Ninja. libxcb lists
 # the X visuals that -visual is checked against.
 build=(cmake make ninja-build g++ qt6-base-dev libjpeg62-turbo-dev libxcb1-dev fonts-dejavu-core)
@@ -23,7 +31,8 @@ test+=(weston xwayland qt6-wayland)
 # and the speech server it speaks through.
 test+=(dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi orca speech-dispatcher)
 # The fuzz target is configured with the tests, whose configuration looks for GoogleTest and the X test headers.
-fuzz=("${build[@]}" clang libclang-rt-14-dev libgtest-dev libx11-dev libxtst-dev)
+# clang and its runtime (libFuzzer, the sanitizers) by their unversioned names, the release's own version of each.
+fuzz=("${build[@]}" clang libclang-rt-dev libgtest-dev libx11-dev libxtst-dev)
 leaks=("${test[@]}" valgrind)
 docs=(imagemagick)
 # The core's benchmark is Google Benchmark, the start-up probe speaks Xlib, DAMAGE and XTEST; the peers are
@@ -55,7 +64,7 @@ case "${1:-}" in
     peers) wanted=("${peers[@]}") ;;
     fresh) wanted=("${fresh[@]}") ;;
     windows) wanted=("${windows[@]}") ;;
-    *) echo "usage: $0 build|package|test|fuzz|leaks|docs|bench|peers|fresh|windows" >&2; exit 2 ;;
+    *) echo "usage: $0 [--log FILE] build|package|test|fuzz|leaks|docs|bench|peers|fresh|windows" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -65,7 +74,6 @@ for package in "${wanted[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-echo "Installing missing packages: ${missing[*]}"
 if [[ $(id -u) -eq 0 ]]; then
     as_root=()
 elif command -v sudo >/dev/null; then
@@ -74,6 +82,42 @@ else
     echo "These packages are missing and neither root nor sudo is available: ${missing[*]}" >&2
     exit 1
 fi
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q </dev/null
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-    "${missing[@]}" </dev/null
+if [[ -z "$log" ]]; then
+    echo "Installing missing packages: ${missing[*]}"
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q </dev/null
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+        "${missing[@]}" </dev/null
+    exit 0
+fi
+
+# apt's status lines (kind:package:percent:text) come through the pipe, everything else goes to the log.
+# sudo closes every descriptor past stderr, so the status descriptor is made inside it.
+started=$SECONDS
+line="Installing ${#missing[@]} missing packages (apt's log: $log)"
+terminal=0
+[[ -t 1 ]] && terminal=1
+((terminal)) && printf '%s' "$line"
+set +e
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive bash -c '
+    exec 3>&1 1>&2
+    apt-get update -q && apt-get install -y -q --no-install-recommends -o APT::Status-Fd=3 "$@"
+' bash "${missing[@]}" </dev/null 2>"$log" | while IFS=: read -r kind _ percent _; do
+    case $kind in
+        dlstatus) stage=fetching ;;
+        pmstatus) stage=installing ;;
+        *) continue ;;
+    esac
+    ((terminal)) && printf '\r%s: %s, %d%%\033[K' "$line" "$stage" "${percent%%.*}"
+done
+status=${PIPESTATUS[0]}
+set -e
+((terminal)) && printf '\r\033[K'
+if ((status != 0)); then
+    echo "Installing ${#missing[@]} missing packages failed (exit $status); the end of apt's log, $log:" >&2
+    tail -n 20 "$log" >&2
+    exit "$status"
+fi
+# apt's summary counts what the missing packages brought with them too.
+brought=$(sed -n 's/^[0-9]* upgraded, \([0-9]*\) newly installed.*/\1/p' "$log" | tail -n 1)
+echo "Installed ${#missing[@]} missing packages${brought:+ ($brought with what they need)} in" \
+    "$((SECONDS - started)) s (apt's log: $log)"

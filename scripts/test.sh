@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs every test, then all of them again under ASan and UBSan.
+# Builds everything with warnings as errors and runs every test, then all of them again under ASan and UBSan;
+# a failure ends the run with one line: which half failed, at which stage, and what did not run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -7,8 +8,25 @@ scripts/install-deps.sh test
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 jobs=$(nproc)
 
-for preset in debug sanitizers; do
-    cmake --preset "$preset"
-    cmake --build --preset "$preset" -j "$jobs"
-    ctest --preset "$preset" -j "$jobs"
+presets=(debug sanitizers)
+stages=(configure build tests)
+for p in "${!presets[@]}"; do
+    preset=${presets[$p]}
+    for s in "${!stages[@]}"; do
+        case ${stages[$s]} in
+            configure) command=(cmake --preset "$preset") ;;
+            build) command=(cmake --build --preset "$preset" -j "$jobs") ;;
+            tests) command=(ctest --preset "$preset" -j "$jobs") ;;
+        esac
+        "${command[@]}" && continue
+        not_run=()
+        for later in "${stages[@]:s+1}"; do not_run+=("its $later"); done
+        for later in "${presets[@]:p+1}"; do not_run+=("the $later half"); done
+        summary="test.sh: the $preset half failed at its ${stages[$s]} (${command[*]})"
+        if ((${#not_run[@]})); then
+            summary+="; not run: $(printf '%s, ' "${not_run[@]}" | sed 's/, $//')"
+        fi
+        echo "$summary" >&2
+        exit 1
+    done
 done

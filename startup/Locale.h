@@ -1,13 +1,16 @@
-// The C library's character set made UTF-8, the one Qt 6 takes every 8-bit text in.
+// The locale the environment names made one whose character set is UTF-8, before Qt sets it.
 #pragma once
 
 namespace divavadi {
 
-// Once the application object exists (it sets the locale from the environment): where the locale's
-// character set is not UTF-8 (the C locale of a bare container, cron or "su -"), LC_CTYPE becomes the
-// same locale in UTF-8, else C.UTF-8. Xlib writes a window's legacy title (WM_NAME), which window
-// managers read, in LC_CTYPE's character set from bytes Qt gives as UTF-8: in the C locale the
-// Cyrillic titles would come out as Latin-1 garbage and no search by title would find them.
+// Before the application object, which sets the C library's locale from the environment: where that
+// locale's character set would not be UTF-8 (the C locale of a bare container, cron or "su -", a legacy
+// character set, a locale that is not installed), LC_CTYPE is set in the environment to the same locale
+// in UTF-8, else C.UTF-8. Qt 6 takes every 8-bit text as UTF-8, and Qt 6.8 would otherwise switch by
+// itself with three lines of warning; Xlib writes a window's legacy title (WM_NAME), which window
+// managers read, in that character set. The other categories keep the locales they name: LC_ALL is
+// spread over them, and one naming a locale that is not installed is set to C, which the C library would
+// run it in anyway (with it no category could be set from the environment at all).
 void useUtf8CharacterSet();
 
 }  // namespace divavadi

@@ -27,7 +27,7 @@ int signalPipe[2] = {-1, -1};
 // Only async-signal-safe calls below, down to onTerminationSignal.
 [[noreturn]] void endByDefaultAction(int signalNumber)
 {
-    struct sigaction action { };
+    struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     ::sigaction(signalNumber, &action, nullptr);
@@ -49,7 +49,7 @@ extern "C" void onTerminationSignal(int signalNumber)
     int none = 0;
     if (firstSignal.compare_exchange_strong(none, signalNumber)) {
         // The alarm is armed before the byte is written, so no path leaves it unarmed.
-        struct sigaction action { };
+        struct sigaction action = {};
         action.sa_handler = onGraceOver;
         sigemptyset(&action.sa_mask);
         ::sigaction(SIGALRM, &action, nullptr);
@@ -94,11 +94,11 @@ void quitOnTerminationSignals()
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, takeFirstSignal);
     for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
-        struct sigaction current { };
+        struct sigaction current = {};
         if (::sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) {
             continue;
         }
-        struct sigaction action { };
+        struct sigaction action = {};
         action.sa_handler = onTerminationSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;

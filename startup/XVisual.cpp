@@ -31,11 +31,9 @@ int screenOf(const QByteArray& display)
 
 bool hasVisual(const xcb_screen_t* screen, unsigned id)
 {
-    for (xcb_depth_iterator_t depth = xcb_screen_allowed_depths_iterator(screen); depth.rem != 0;
-         xcb_depth_next(&depth)) {
-        for (xcb_visualtype_iterator_t visual = xcb_depth_visuals_iterator(depth.data); visual.rem != 0;
-             xcb_visualtype_next(&visual)) {
-            if (visual.data->visual_id == id) {
+    for (auto depth = xcb_screen_allowed_depths_iterator(screen); depth.rem != 0; xcb_depth_next(&depth)) {
+        for (auto type = xcb_depth_visuals_iterator(depth.data); type.rem != 0; xcb_visualtype_next(&type)) {
+            if (type.data->visual_id == id) {
                 return true;
             }
         }
@@ -62,8 +60,7 @@ bool screenHasVisual(const VisualRequest& request)
     }
     const xcb_setup_t* setup = xcb_get_setup(x11->connection());
     int number = screenOf(request.display);
-    for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(setup); screen.rem != 0;
-         xcb_screen_next(&screen)) {
+    for (auto screen = xcb_setup_roots_iterator(setup); screen.rem != 0; xcb_screen_next(&screen)) {
         if (number-- == 0) {
             if (hasVisual(screen.data, request.id)) {
                 return true;

@@ -31,6 +31,10 @@ int main(int argc, char* argv[])
     }
     divavadi::dropUnusableScaleSettings(commandLine);
     divavadi::followScreenReaders();
+#ifndef Q_OS_WIN
+    // Before the application object sets the C library's locale from the environment.
+    divavadi::useUtf8CharacterSet();
+#endif
     const std::unique_ptr<QApplication> app = divavadi::openApplication(commandLine, argc, argv);
     if (!app) {
         return divavadi::NoDisplayExitCode;
@@ -38,7 +42,6 @@ int main(int argc, char* argv[])
 #ifndef Q_OS_WIN
     divavadi::endWhenNoThreadStarts();
     divavadi::quitOnTerminationSignals();
-    divavadi::useUtf8CharacterSet();
     if (const std::optional<divavadi::VisualRequest> visual = divavadi::requestedVisual(commandLine);
         visual && !divavadi::screenHasVisual(*visual)) {
         return divavadi::UsageExitCode;

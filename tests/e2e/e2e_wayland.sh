@@ -123,8 +123,9 @@ native() {
     shift
     WAYLAND_DEBUG=client start "$@"
     local titled=
+    # libwayland's log names an object interface@id before 1.23 (Debian 12) and interface#id since (Debian 13).
     for _ in $(seq 200); do
-        grep -a 'xdg_toplevel@[0-9]*\.set_title(' "$GAME_LOG" | grep -qF "set_title(\"$MAIN_TITLE\")" && { titled=1; break; }
+        grep -a 'xdg_toplevel[@#][0-9]*\.set_title(' "$GAME_LOG" | grep -qF "set_title(\"$MAIN_TITLE\")" && { titled=1; break; }
         kill -0 "$GAME_PID" 2>/dev/null || fail "$name: the game ended: $(grep -av '^\[' "$GAME_LOG" | tail -n 20)"
         sleep 0.05
     done

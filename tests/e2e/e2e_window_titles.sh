@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The real binary in every kind of locale, the C locale of a bare container first: each window's title is
-# right in every property a window manager reads (the legacy WM_NAME, whose character set is the C
-# library's, and _NET_WM_NAME), and a search by title finds it.
+# The real binary in every kind of locale, the C locale of a bare container first: it starts and ends
+# without a word (Qt 6.8 warns of a locale that is not UTF-8 unless the game sets one first), and each
+# window's title is right in every property a window manager reads (the legacy WM_NAME, whose character set
+# is the C library's, and _NET_WM_NAME), and a search by title finds it.
 set -euo pipefail
 source "$(dirname "$0")/../harness/x-session.sh"
 binary=${1:?usage: e2e_window_titles.sh PATH-TO-divavadi}
@@ -74,7 +75,8 @@ run_in() {
     xdotool key alt+x
     wait_for_exit 5
     [[ "$EXIT_CODE" -eq 0 ]] || fail "$case_name: Alt+X ended the game with exit code $EXIT_CODE"
-    printf '%-34s %s\n' "$case_name" "main, help-wait and About windows titled in WM_NAME and _NET_WM_NAME"
+    [[ ! -s "$WORK_DIR/game.log" ]] || fail "$case_name: the game wrote:"$'\n'"$(cat "$WORK_DIR/game.log")"
+    printf '%-34s %s\n' "$case_name" "quiet; main, help-wait and About windows titled in WM_NAME and _NET_WM_NAME"
     checked=$((checked + 1))
 }
 

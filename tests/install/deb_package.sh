@@ -5,6 +5,8 @@
 # and one version everywhere the package and the tarball state it.
 # Usage: deb_package.sh SOURCE_DIR
 set -uo pipefail
+# A grep -q that has its answer stops reading, and under pipefail an echo still writing into it fails the
+# check at random: every text is searched from a here-string, never through a pipe.
 
 source_dir=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -72,8 +74,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 
 # Package names alone, without version constraints; alternatives ("a | b") count as each of their names.
 depends=$(field Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/^ *//; s/ *$//' | grep -v '^$')
-echo "$depends" | grep -qx fonts-dejavu-core || fail "Depends lacks fonts-dejavu-core (a font with Cyrillic)"
-echo "$depends" | grep -q '^libqt6' || fail "Depends names no Qt library: dpkg-shlibdeps did not read the binary"
+grep -qx fonts-dejavu-core <<<"$depends" || fail "Depends lacks fonts-dejavu-core (a font with Cyrillic)"
+grep -q '^libqt6' <<<"$depends" || fail "Depends names no Qt library: dpkg-shlibdeps did not read the binary"
 
 # dpkg-deb -c prints: mode owner/group size date time ./path
 listing=$(dpkg-deb -c "$deb")
@@ -116,7 +118,7 @@ bad=$(echo "$tags" | grep -E '^[EW]: ' || true)
 while read -r line; do
     [ -n "$line" ] || continue
     tag=$(echo "$line" | awk '{ print $3 }')
-    echo "$allowed_notes" | cut -f1 | grep -qx -- "$tag" || fail "lintian note not fixed and not listed with a reason: $line"
+    grep -qx -- "$tag" <<<"$(cut -f1 <<<"$allowed_notes")" || fail "lintian note not fixed and not listed with a reason: $line"
 done < <(echo "$tags" | grep -vE '^[EW]: ')
 
 # Hardening as dpkg-buildflags gives it, and stripping as dh_strip does, read off the packaged binary.
@@ -127,13 +129,13 @@ if [ -f "$binary" ]; then
     segments=$(readelf -lW "$binary")
     sections=$(readelf -SW "$binary")
     symbols=$(readelf --dyn-syms -W "$binary")
-    echo "$elf_header" | grep -q 'Type: *DYN' || fail "the binary is not position-independent (PIE)"
-    echo "$dynamic" | grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' || fail "the binary is not linked -z now (bindnow)"
-    echo "$segments" | grep -q GNU_RELRO || fail "the binary has no RELRO segment"
-    echo "$symbols" | grep -q '__stack_chk_fail' || fail "the binary calls no stack protector"
-    echo "$symbols" | grep -E '__[a-z]+_chk(@|\b)' | grep -vq '__stack_chk_fail' \
+    grep -q 'Type: *DYN' <<<"$elf_header" || fail "the binary is not position-independent (PIE)"
+    grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" || fail "the binary is not linked -z now (bindnow)"
+    grep -q GNU_RELRO <<<"$segments" || fail "the binary has no RELRO segment"
+    grep -q '__stack_chk_fail' <<<"$symbols" || fail "the binary calls no stack protector"
+    [[ -n "$(grep -E '__[a-z]+_chk(@|\b)' <<<"$symbols" | grep -v '__stack_chk_fail')" ]] \
         || fail "the binary calls no fortified function"
-    echo "$sections" | grep -Eq ' \.(comment|symtab|debug_info) ' \
+    grep -Eq ' \.(comment|symtab|debug_info) ' <<<"$sections" \
         && fail "the binary keeps .comment, .symtab or debugging sections"
 else
     fail "the package has no usr/games/divavadi"
@@ -148,17 +150,17 @@ if [ -f "$page" ]; then
         cat "$out/man-warnings"
     fi
     for section in NAME SYNOPSIS DESCRIPTION "HOW TO PLAY" "MENUS AND KEYS" OPTIONS ENVIRONMENT "EXIT STATUS"; do
-        echo "$rendered" | grep -qx "$section" || fail "the manual page has no $section section"
+        grep -qx "$section" <<<"$rendered" || fail "the manual page has no $section section"
     done
     # Every command of the README's table of menus, with its key, as the page lists them.
     while IFS='|' read -r _ command key _; do
         command=$(echo "$command" | sed 's/^ *//; s/ *$//')
         key=$(echo "$key" | sed 's/^ *//; s/ *$//')
         [ -n "$key" ] && want="$command  ($key)" || want=$command
-        echo "$rendered" | grep -qF -- "$want" || fail "the manual page lacks the menu line '$want'"
+        grep -qF -- "$want" <<<"$rendered" || fail "the manual page lacks the menu line '$want'"
     done < <(grep -E '^\| (Игра|Помощь) →' "$unpacked/README.md")
     for option in --help --version; do
-        echo "$rendered" | grep -q -- "$option" || fail "the manual page does not give $option"
+        grep -q -- "$option" <<<"$rendered" || fail "the manual page does not give $option"
     done
 fi
 
@@ -174,14 +176,14 @@ changelog=$(zcat "$tree/usr/share/doc/divavadi/changelog.gz" | head -n 1)
 # The package's changelog names the configured maintainer and says it is the package's; the notes are NEWS.
 zcat "$tree/usr/share/doc/divavadi/changelog.gz" >"$out/changelog"
 parsed=$(dpkg-parsechangelog -l "$out/changelog" 2>&1)
-echo "$parsed" | grep -qxF "Maintainer: $maintainer_name <$maintainer_email>" ||
+grep -qxF "Maintainer: $maintainer_name <$maintainer_email>" <<<"$parsed" ||
     fail "the changelog's maintainer is not the configured one:"$'\n'"$parsed"
-echo "$parsed" | grep -q 'This changelog belongs to the package' || fail "the changelog does not say it is the package's"
+grep -q 'This changelog belongs to the package' <<<"$parsed" || fail "the changelog does not say it is the package's"
 zcat "$tree/usr/share/doc/divavadi/NEWS.gz" | cmp -s - "$unpacked/NEWS" || fail "NEWS.gz is not the tarball's NEWS"
 # The copyright file in Debian's machine-readable format, with LICENSE's holder and text.
 perl "$here/check-copyright.pl" "$tree/usr/share/doc/divavadi/copyright" "$unpacked/LICENSE" || failures=$((failures + 1))
 header=$(zcat "$page" | grep '^\.TH ')
-echo "$header" | grep -qF "\"divavadi $version\"" || fail "the manual page's header '$header' does not give $version"
+grep -qF "\"divavadi $version\"" <<<"$header" || fail "the manual page's header '$header' does not give $version"
 [ "$(basename "$tarball")" = "divavadi-$version.tar.xz" ] || fail "the source tarball is $(basename "$tarball")"
 echo "versions: package $version, --version '$said', metainfo $release, changelog '$changelog', $(basename "$tarball")"
 

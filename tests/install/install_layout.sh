@@ -94,14 +94,21 @@ metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
 if [ -f "$metainfo" ]; then
     # Every note down to the pedantic ones counts but one: the id's capitals, the reverse-DNS name that the desktop
     # entry, the icons and the metadata file are all named by (renaming it would rename every installed file).
+    # AppStream before 1.0 (Debian 12's 0.16) does not know the developer element that 1.0 asks for instead of
+    # developer_name, and says so.
+    allowed="^P: $app_id:[0-9]*: cid-contains-uppercase-letter $app_id\$"
+    appstream_version=$(appstreamcli --version | sed -n 's/^AppStream version: //p')
+    if dpkg --compare-versions "$appstream_version" lt 1.0; then
+        allowed+="|^I: $app_id:[0-9]*: unknown-tag developer\$"
+    fi
     out=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1)
     rc=$?
-    echo "appstreamcli validate --pedantic: exit $rc"
+    echo "appstreamcli $appstream_version validate --pedantic: exit $rc"
     echo "$out"
     [ $rc -eq 0 ] || fail "appstreamcli validate --pedantic"
-    notes=$(echo "$out" | grep -E '^[EWIP]: ' | grep -v "^P: $app_id:[0-9]*: cid-contains-uppercase-letter $app_id\$" || true)
+    notes=$(echo "$out" | grep -E '^[EWIP]: ' | grep -Ev "$allowed" || true)
     [ -z "$notes" ] || fail "appstreamcli validate --pedantic notes more than the id's capitals:"$'\n'"$notes"
-    # The strict validate of appstream-util also wants a homepage <url>, and the game has no homepage to give.
+    # The strict validate of appstream-util also wants a homepage that answers, and the default is a placeholder.
     out=$(appstream-util validate-relax --nonet "$metainfo" 2>&1)
     rc=$?
     echo "appstream-util validate-relax: exit $rc: $out"

@@ -712,8 +712,10 @@ private:
     void answerColor(QColorDialog* dialog)
     {
         if (dialog->currentColor() != lastConfirmed_) {
-            noteFault(QStringLiteral("the colour chooser opened on %1, not on the last confirmed %2")
-                          .arg(dialog->currentColor().name(), lastConfirmed_.name()));
+            const QString fault
+                = QStringLiteral("the colour chooser opened on %1, not on the last confirmed %2")
+                      .arg(dialog->currentColor().name(), lastConfirmed_.name());
+            noteFault(fault);
         }
         if (chance(0.5)) {
             ++counts.colorsCancelled;
@@ -743,23 +745,26 @@ private:
             return;
         }
         if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) {
-            return noteFault(QStringLiteral("a modal window or menu was left open: %1 %2")
-                                 .arg(QLatin1String(QApplication::activeModalWidget()
-                                              ? QApplication::activeModalWidget()->metaObject()->className()
-                                              : "-"),
-                                     QLatin1String(QApplication::activePopupWidget()
-                                             ? QApplication::activePopupWidget()->metaObject()->className()
-                                             : "-")));
+            const QString fault
+                = QStringLiteral("a modal window or menu was left open: %1 %2")
+                      .arg(QLatin1String(QApplication::activeModalWidget()
+                                   ? QApplication::activeModalWidget()->metaObject()->className()
+                                   : "-"),
+                          QLatin1String(QApplication::activePopupWidget()
+                                  ? QApplication::activePopupWidget()->metaObject()->className()
+                                  : "-"));
+            return noteFault(fault);
         }
         for (int index = 0; index < PanelCount; ++index) {
             const QRect core = cellRect(game().cellOfPanel(index));
             if (form_.boardPanel(index)->geometry() != core || !form_.boardPanel(index)->isVisible()) {
-                return noteFault(QStringLiteral("panel %1 stands at (%2, %3), its rectangle is (%4, %5)")
-                                     .arg(index)
-                                     .arg(form_.boardPanel(index)->x())
-                                     .arg(form_.boardPanel(index)->y())
-                                     .arg(core.x())
-                                     .arg(core.y()));
+                const QString fault = QStringLiteral("panel %1 stands at (%2, %3), its rectangle is (%4, %5)")
+                                          .arg(index)
+                                          .arg(form_.boardPanel(index)->x())
+                                          .arg(form_.boardPanel(index)->y())
+                                          .arg(core.x())
+                                          .arg(core.y());
+                return noteFault(fault);
             }
         }
         unsigned cells = 0;
@@ -772,14 +777,16 @@ private:
         checkHelp(kind);
         checkBoard();
         if (exits_ != before_.exits + expect_.exits) {
-            noteFault(QStringLiteral("%1 exit requests, expected %2")
-                          .arg(exits_ - before_.exits)
-                          .arg(expect_.exits));
+            const QString fault = QStringLiteral("%1 exit requests, expected %2")
+                                      .arg(exits_ - before_.exits)
+                                      .arg(expect_.exits);
+            noteFault(fault);
         }
         counts.exitRequests += expect_.exits;
         if (form_.formColor() != expectedColor_) {
-            noteFault(QStringLiteral("the colour is %1, expected %2")
-                          .arg(form_.formColor().name(), expectedColor_.name()));
+            const QString fault = QStringLiteral("the colour is %1, expected %2")
+                                      .arg(form_.formColor().name(), expectedColor_.name());
+            noteFault(fault);
         }
         if (expect_.aboutShown && !about_.isVisible()) {
             noteFault(QStringLiteral("the About command showed no About window"));
@@ -812,9 +819,10 @@ private:
                     QStringLiteral("the help timer ticks every %1 ms at %2").arg(interval).arg(value));
             }
         } else if (value != 0 || interval != help::StartInterval || help_.isVisible()) {
-            return noteFault(QStringLiteral("the help window was not reset: bar %1, interval %2")
-                                 .arg(value)
-                                 .arg(interval));
+            const QString fault = QStringLiteral("the help window was not reset: bar %1, interval %2")
+                                      .arg(value)
+                                      .arg(interval);
+            return noteFault(fault);
         }
         if (expect_.helpStart && (!running || !help_.isVisible() || value != help::Step)) {
             return noteFault(QStringLiteral("the help command did not start the help sequence"));
@@ -856,18 +864,21 @@ private:
                 ++counts.moves;
             }
             if (beeps_ != before_.beeps + (slides ? 0 : 1)) {
-                return noteFault(QStringLiteral("a click on tile %1 that %2 gave %3 beeps")
-                                     .arg(expect_.panel + 1)
-                                     .arg(slides ? QStringLiteral("slides") : QStringLiteral("is refused"))
-                                     .arg(beeps_ - before_.beeps));
+                const QString fault
+                    = QStringLiteral("a click on tile %1 that %2 gave %3 beeps")
+                          .arg(expect_.panel + 1)
+                          .arg(slides ? QStringLiteral("slides") : QStringLiteral("is refused"))
+                          .arg(beeps_ - before_.beeps);
+                return noteFault(fault);
             }
             ++clicksSinceDeal_;
             if (moved != soak::Solved) {
                 if (wins != 0 || now != moved) {
-                    return noteFault(QStringLiteral("a click on tile %1 left %2, expected %3")
-                                         .arg(expect_.panel + 1)
-                                         .arg(QString::fromStdString(formatBoard(now)),
-                                             QString::fromStdString(formatBoard(moved))));
+                    const QString fault = QStringLiteral("a click on tile %1 left %2, expected %3")
+                                              .arg(expect_.panel + 1)
+                                              .arg(QString::fromStdString(formatBoard(now)),
+                                                  QString::fromStdString(formatBoard(moved)));
+                    return noteFault(fault);
                 }
             } else if (wins != 1) {
                 return noteFault(QStringLiteral("a solved board asked %1 times").arg(wins));
@@ -888,9 +899,10 @@ private:
                 return noteFault(QStringLiteral("a new game beeped, asked or dealt an unsolvable board"));
             }
         } else if (wins != 0 || beeps_ != before_.beeps || now != before_.layout) {
-            return noteFault(QStringLiteral("the board changed: %1 became %2")
-                                 .arg(QString::fromStdString(formatBoard(before_.layout)),
-                                     QString::fromStdString(formatBoard(now))));
+            const QString fault = QStringLiteral("the board changed: %1 became %2")
+                                      .arg(QString::fromStdString(formatBoard(before_.layout)),
+                                          QString::fromStdString(formatBoard(now)));
+            return noteFault(fault);
         }
         if (game().moveCount() != clicksSinceDeal_) {
             noteFault(
