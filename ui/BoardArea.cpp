@@ -118,6 +118,50 @@ private:
     int cell_;
 };
 
+// What the board answers for a row and column off it. Qt's AT-SPI adaptor asks the table for the cell at
+// any row and column a client sends and reads that cell's extent or selection without looking whether there
+// was one: a cell of no place, no extent and no action, rather than none, makes such a call an empty answer.
+class OffBoardCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+public:
+    explicit OffBoardCellAccessible(BoardArea* board) : board_(board) { }
+
+    bool isValid() const override { return !board_.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return board_ ? board_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(board_); }
+    QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
+    QAccessibleInterface* childAt(int /*x*/, int /*y*/) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface* /*child*/) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QString text(QAccessible::Text /*t*/) const override { return {}; }
+    void setText(QAccessible::Text /*t*/, const QString& /*text*/) override { }
+    QRect rect() const override { return {}; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.invisible = true;
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this)
+                                                       : nullptr;
+    }
+
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return -1; }
+    int rowIndex() const override { return -1; }
+    int columnExtent() const override { return 0; }
+    int rowExtent() const override { return 0; }
+    QAccessibleInterface* table() const override { return parent(); }
+
+private:
+    QPointer<BoardArea> board_;
+};
+
 class BoardAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     explicit BoardAccessible(BoardArea* board) : QAccessibleWidget(board, QAccessible::Table)
@@ -127,12 +171,15 @@ public:
             QAccessible::registerAccessibleInterface(iface);
             cells_[static_cast<std::size_t>(cell)] = iface;
         }
+        offBoard_ = new OffBoardCellAccessible(board);
+        QAccessible::registerAccessibleInterface(offBoard_);
     }
     ~BoardAccessible() override
     {
         for (QAccessibleInterface* cell : cells_) {
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cell));
         }
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(offBoard_));
     }
     BoardAccessible(const BoardAccessible&) = delete;
     BoardAccessible& operator=(const BoardAccessible&) = delete;
@@ -179,7 +226,7 @@ public:
     QAccessibleInterface* cellAt(int row, int column) const override
     {
         if (row < 0 || row >= BoardSide || column < 0 || column >= BoardSide) {
-            return nullptr;
+            return offBoard_;
         }
         return child(row * BoardSide + column);
     }
@@ -203,6 +250,7 @@ public:
 
 private:
     std::array<QAccessibleInterface*, CellCount> cells_ {};
+    QAccessibleInterface* offBoard_ = nullptr;
 };
 
 void send(QAccessibleInterface* iface, QAccessible::Event type)

@@ -21,7 +21,9 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <climits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace divavadi;
@@ -158,8 +160,20 @@ private slots:
             QVERIFY(!square->state().disabled);
         }
         QCOMPARE(cell(12)->text(QAccessible::Name), QStringLiteral("Пусто"));
-        QVERIFY(!grid->cellAt(4, 0));
-        QVERIFY(!grid->cellAt(0, -1));
+        // Off the board: a cell of no place, which no child is, with no extent and nothing to press. Qt's
+        // AT-SPI adaptor reads the extent of whatever it is given, so a null here ended the game.
+        for (const auto& [row, column] : {std::pair {4, 0}, {0, -1}, {-1, 0}, {0, 4}, {INT_MAX, INT_MIN}}) {
+            QAccessibleInterface* off = grid->cellAt(row, column);
+            QVERIFY2(off != nullptr, qPrintable(QStringLiteral("(%1, %2)").arg(row).arg(column)));
+            QCOMPARE(board->indexOfChild(off), -1);
+            QVERIFY(off->tableCellInterface());
+            QCOMPARE(off->tableCellInterface()->rowExtent(), 0);
+            QCOMPARE(off->tableCellInterface()->columnExtent(), 0);
+            QCOMPARE(off->tableCellInterface()->rowIndex(), -1);
+            QVERIFY(!off->tableCellInterface()->isSelected());
+            QVERIFY(!off->actionInterface());
+            QVERIFY(off->text(QAccessible::Name).isEmpty());
+        }
     }
 
     // Each panel's own interface, which in-process callers press, says the same as the cell it stands on.
