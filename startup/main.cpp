@@ -10,6 +10,7 @@
 #include "Version.h"
 #include "progr.h"
 #ifndef Q_OS_WIN
+#include "AtSpiGate.h"
 #include "DrawingThread.h"
 #include "XVisual.h"
 #endif
@@ -39,6 +40,7 @@ int main(int argc, char* argv[])
     if (visual && !divavadi::screenHasVisual(*visual)) {
         return divavadi::UsageExitCode;
     }
+    divavadi::guardAtSpiCalls();
 #endif
     QApplication::setApplicationName(QStringLiteral("Divavadi"));
     QApplication::setApplicationVersion(QStringLiteral(DIVAVADI_VERSION_TEXT));
