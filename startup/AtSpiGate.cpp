@@ -1,9 +1,10 @@
-// A gate before Qt's AT-SPI adaptor: a text range past the text's ends is answered as an empty one.
+// A gate before Qt's AT-SPI adaptor: a text call with an offset outside its text is answered with an error.
 #include "AtSpiGate.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QPointer>
@@ -27,18 +28,63 @@ QAccessibleInterface* interfaceAt(const QString& path)
     return isId ? QAccessible::accessibleInterface(id) : nullptr;
 }
 
-// Offsets a text has: 0 to its length; -1 as the end means the length, as AT-SPI has it.
-bool rangeInside(QAccessibleInterface* iface, int start, int end)
+// Where a text call's offsets are among its arguments: one offset, or a start and an end.
+struct TextCall {
+    const char* member;
+    int first;
+    bool range;
+};
+constexpr TextCall TextCalls[] = {
+    {"GetRangeExtents", 0, true},
+    {"GetText", 0, true},
+    {"AddSelection", 0, true},
+    {"SetSelection", 1, true},
+    {"ScrollSubstringTo", 0, true},
+    {"ScrollSubstringToPoint", 0, true},
+    {"GetStringAtOffset", 0, false},
+    {"GetTextAtOffset", 0, false},
+    {"GetTextBeforeOffset", 0, false},
+    {"GetTextAfterOffset", 0, false},
+    {"GetCharacterAtOffset", 0, false},
+    {"GetCharacterExtents", 0, false},
+    {"GetAttributeRun", 0, false},
+    {"GetAttributes", 0, false},
+    {"GetAttributeValue", 0, false},
+    {"SetCaretOffset", 0, false},
+};
+
+// Whether a text call's offsets lie in its text: 0 to its length; an end of -1 is the length, as AT-SPI
+// has it. Qt's adaptor passes them on unchecked, and its widgets' texts loop on some.
+bool offsetsInside(const QDBusMessage& message)
 {
-    QAccessibleTextInterface* text = iface != nullptr ? iface->textInterface() : nullptr;
-    if (text == nullptr) {
+    if (message.interface() != QLatin1String("org.a11y.atspi.Text")) {
         return true;
     }
-    const int length = text->characterCount();
-    if (end == -1) {
-        end = length;
+    for (const TextCall& call : TextCalls) {
+        if (message.member() != QLatin1String(call.member)) {
+            continue;
+        }
+        const QList<QVariant> arguments = message.arguments();
+        if (arguments.size() < call.first + (call.range ? 2 : 1)) {
+            return true;
+        }
+        QAccessibleInterface* iface = interfaceAt(message.path());
+        QAccessibleTextInterface* text = iface != nullptr ? iface->textInterface() : nullptr;
+        if (text == nullptr) {
+            return true;
+        }
+        const int length = text->characterCount();
+        const int start = arguments.at(call.first).toInt();
+        if (!call.range) {
+            return start >= 0 && start <= length;
+        }
+        int end = arguments.at(call.first + 1).toInt();
+        if (end == -1) {
+            end = length;
+        }
+        return start >= 0 && start <= end && end <= length;
     }
-    return start >= 0 && start <= end && end <= length;
+    return true;
 }
 
 class AtSpiGate : public QDBusVirtualObject {
@@ -57,12 +103,9 @@ public:
         if (qtAdaptor_ == nullptr) {
             return false;
         }
-        if (message.member() == QLatin1String("GetRangeExtents")
-            && message.interface() == QLatin1String("org.a11y.atspi.Text") && message.arguments().size() >= 2
-            && !rangeInside(interfaceAt(message.path()), message.arguments().at(0).toInt(),
-                message.arguments().at(1).toInt())) {
-            // What Qt answers for an empty range.
-            connection.send(message.createReply(QVariantList {-1, -1, 0, 0}));
+        if (!offsetsInside(message)) {
+            connection.send(message.createErrorReply(
+                QDBusError::InvalidArgs, QStringLiteral("The offsets are outside the text.")));
             return true;
         }
         return qtAdaptor_->handleMessage(message, connection);

@@ -82,6 +82,7 @@ def text_calls(node):
     for offset in nonsense(count):
         yield f"getCharacterAtOffset({offset})", lambda o=offset: node.get_character_at_offset(o)
         yield f"getStringAtOffset({offset})", lambda o=offset: node.get_string_at_offset(o, Atspi.TextGranularity.WORD)
+        yield f"getTextAtOffset({offset})", lambda o=offset: node.get_text_at_offset(o, Atspi.TextBoundaryType.WORD_START)
         yield f"getTextBeforeOffset({offset})", lambda o=offset: node.get_text_before_offset(o, CHARACTER)
         yield f"getTextAfterOffset({offset})", lambda o=offset: node.get_text_after_offset(o, CHARACTER)
         yield f"getCharacterExtents({offset})", lambda o=offset: node.get_character_extents(o, SCREEN)
