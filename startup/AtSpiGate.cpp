@@ -28,11 +28,13 @@ QAccessibleInterface* interfaceAt(const QString& path)
     return isId ? QAccessible::accessibleInterface(id) : nullptr;
 }
 
-// Where a text call's offsets are among its arguments: one offset, or a start and an end.
+// Where a text call's offsets are among its arguments: one offset, or a start and an end; and whether
+// the offset must stand on a character, short of the text's end.
 struct TextCall {
     const char* member;
     int first;
     bool range;
+    bool onCharacter = false;
 };
 constexpr TextCall TextCalls[] = {
     {"GetRangeExtents", 0, true},
@@ -41,8 +43,9 @@ constexpr TextCall TextCalls[] = {
     {"SetSelection", 1, true},
     {"ScrollSubstringTo", 0, true},
     {"ScrollSubstringToPoint", 0, true},
-    {"GetStringAtOffset", 0, false},
-    {"GetTextAtOffset", 0, false},
+    // Qt's word and sentence at the text's end look for a next boundary for ever.
+    {"GetStringAtOffset", 0, false, true},
+    {"GetTextAtOffset", 0, false, true},
     {"GetTextBeforeOffset", 0, false},
     {"GetTextAfterOffset", 0, false},
     {"GetCharacterAtOffset", 0, false},
@@ -76,7 +79,7 @@ bool offsetsInside(const QDBusMessage& message)
         const int length = text->characterCount();
         const int start = arguments.at(call.first).toInt();
         if (!call.range) {
-            return start >= 0 && start <= length;
+            return start >= 0 && (call.onCharacter ? start < length : start <= length);
         }
         int end = arguments.at(call.first + 1).toInt();
         if (end == -1) {
