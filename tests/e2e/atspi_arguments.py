@@ -36,63 +36,63 @@ def pairs(first_bound, second_bound):
 
 
 def table_calls(node):
-    rows, columns, count = node.get_n_rows(), node.get_n_columns(), node.get_child_count()
+    rows, columns, count = Atspi.Table.get_n_rows(node), Atspi.Table.get_n_columns(node), node.get_child_count()
     for row, column in pairs(rows, columns):
-        yield f"getAccessibleAt({row}, {column})", lambda r=row, c=column: node.get_accessible_at(r, c)
-        yield f"getIndexAt({row}, {column})", lambda r=row, c=column: node.get_index_at(r, c)
-        yield f"getRowExtentAt({row}, {column})", lambda r=row, c=column: node.get_row_extent_at(r, c)
-        yield f"getColumnExtentAt({row}, {column})", lambda r=row, c=column: node.get_column_extent_at(r, c)
-        yield f"isSelected({row}, {column})", lambda r=row, c=column: node.is_selected(r, c)
+        yield f"getAccessibleAt({row}, {column})", lambda r=row, c=column: Atspi.Table.get_accessible_at(node, r, c)
+        yield f"getIndexAt({row}, {column})", lambda r=row, c=column: Atspi.Table.get_index_at(node, r, c)
+        yield f"getRowExtentAt({row}, {column})", lambda r=row, c=column: Atspi.Table.get_row_extent_at(node, r, c)
+        yield f"getColumnExtentAt({row}, {column})", lambda r=row, c=column: Atspi.Table.get_column_extent_at(node, r, c)
+        yield f"isSelected({row}, {column})", lambda r=row, c=column: Atspi.Table.is_selected(node, r, c)
     for index in nonsense(count):
-        yield f"getRowAtIndex({index})", lambda i=index: node.get_row_at_index(i)
-        yield f"getColumnAtIndex({index})", lambda i=index: node.get_column_at_index(i)
-        yield f"getRowColumnExtentsAtIndex({index})", lambda i=index: node.get_row_column_extents_at_index(i)
+        yield f"getRowAtIndex({index})", lambda i=index: Atspi.Table.get_row_at_index(node, i)
+        yield f"getColumnAtIndex({index})", lambda i=index: Atspi.Table.get_column_at_index(node, i)
+        yield f"getRowColumnExtentsAtIndex({index})", lambda i=index: Atspi.Table.get_row_column_extents_at_index(node, i)
     for row in nonsense(rows):
         for name in ("get_row_description", "get_row_header", "is_row_selected", "add_row_selection",
                      "remove_row_selection"):
-            yield f"{name}({row})", lambda n=name, r=row: getattr(node, n)(r)
+            yield f"{name}({row})", lambda n=name, r=row: getattr(Atspi.Table, n)(node, r)
     for column in nonsense(columns):
         for name in ("get_column_description", "get_column_header", "is_column_selected",
                      "add_column_selection", "remove_column_selection"):
-            yield f"{name}({column})", lambda n=name, c=column: getattr(node, n)(c)
+            yield f"{name}({column})", lambda n=name, c=column: getattr(Atspi.Table, n)(node, c)
 
 
 def action_calls(node):
-    for index in nonsense(node.get_n_actions()):
+    for index in nonsense(Atspi.Action.get_n_actions(node)):
         for name in ("get_action_name", "get_action_description", "get_localized_name", "get_key_binding",
                      "do_action"):
-            yield f"{name}({index})", lambda n=name, i=index: getattr(node, n)(i)
+            yield f"{name}({index})", lambda n=name, i=index: getattr(Atspi.Action, n)(node, i)
 
 
 def component_calls(node):
     for x, y in pairs(0, 0):
-        yield f"getAccessibleAtPoint({x}, {y})", lambda a=x, b=y: node.get_accessible_at_point(a, b, SCREEN)
-        yield f"contains({x}, {y})", lambda a=x, b=y: node.contains(a, b, SCREEN)
+        yield f"getAccessibleAtPoint({x}, {y})", lambda a=x, b=y: Atspi.Component.get_accessible_at_point(node, a, b, SCREEN)
+        yield f"contains({x}, {y})", lambda a=x, b=y: Atspi.Component.contains(node, a, b, SCREEN)
 
 
 def selection_calls(node):
-    for index in nonsense(node.get_n_selected_children()):
+    for index in nonsense(Atspi.Selection.get_n_selected_children(node)):
         for name in ("get_selected_child", "is_child_selected", "select_child", "deselect_child",
                      "deselect_selected_child"):
-            yield f"{name}({index})", lambda n=name, i=index: getattr(node, n)(i)
+            yield f"{name}({index})", lambda n=name, i=index: getattr(Atspi.Selection, n)(node, i)
 
 
 def text_calls(node):
-    count = node.get_character_count()
+    count = Atspi.Text.get_character_count(node)
     for offset in nonsense(count):
-        yield f"getCharacterAtOffset({offset})", lambda o=offset: node.get_character_at_offset(o)
-        yield f"getStringAtOffset({offset})", lambda o=offset: node.get_string_at_offset(o, Atspi.TextGranularity.WORD)
-        yield f"getTextAtOffset({offset})", lambda o=offset: node.get_text_at_offset(o, Atspi.TextBoundaryType.WORD_START)
-        yield f"getTextBeforeOffset({offset})", lambda o=offset: node.get_text_before_offset(o, CHARACTER)
-        yield f"getTextAfterOffset({offset})", lambda o=offset: node.get_text_after_offset(o, CHARACTER)
-        yield f"getCharacterExtents({offset})", lambda o=offset: node.get_character_extents(o, SCREEN)
-        yield f"getAttributeRun({offset})", lambda o=offset: node.get_attribute_run(o, True)
+        yield f"getCharacterAtOffset({offset})", lambda o=offset: Atspi.Text.get_character_at_offset(node, o)
+        yield f"getStringAtOffset({offset})", lambda o=offset: Atspi.Text.get_string_at_offset(node, o, Atspi.TextGranularity.WORD)
+        yield f"getTextAtOffset({offset})", lambda o=offset: Atspi.Text.get_text_at_offset(node, o, Atspi.TextBoundaryType.WORD_START)
+        yield f"getTextBeforeOffset({offset})", lambda o=offset: Atspi.Text.get_text_before_offset(node, o, CHARACTER)
+        yield f"getTextAfterOffset({offset})", lambda o=offset: Atspi.Text.get_text_after_offset(node, o, CHARACTER)
+        yield f"getCharacterExtents({offset})", lambda o=offset: Atspi.Text.get_character_extents(node, o, SCREEN)
+        yield f"getAttributeRun({offset})", lambda o=offset: Atspi.Text.get_attribute_run(node, o, True)
         yield f"getSelection({offset})", lambda o=offset: Atspi.Text.get_selection(node, o)
         yield f"removeSelection({offset})", lambda o=offset: Atspi.Text.remove_selection(node, o)
-        yield f"setCaretOffset({offset})", lambda o=offset: node.set_caret_offset(o)
+        yield f"setCaretOffset({offset})", lambda o=offset: Atspi.Text.set_caret_offset(node, o)
     for start, end in pairs(count, count):
-        yield f"getText({start}, {end})", lambda s=start, e=end: node.get_text(s, e)
-        yield f"getRangeExtents({start}, {end})", lambda s=start, e=end: node.get_range_extents(s, e, SCREEN)
+        yield f"getText({start}, {end})", lambda s=start, e=end: Atspi.Text.get_text(node, s, e)
+        yield f"getRangeExtents({start}, {end})", lambda s=start, e=end: Atspi.Text.get_range_extents(node, s, e, SCREEN)
         yield f"addSelection({start}, {end})", lambda s=start, e=end: Atspi.Text.add_selection(node, s, e)
         yield f"setSelection(0, {start}, {end})", lambda s=start, e=end: Atspi.Text.set_selection(node, 0, s, e)
 
