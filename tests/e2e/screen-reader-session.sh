@@ -97,11 +97,12 @@ AudioALSADevice "null"
 AddModule "capture" "sd_generic" "capture.conf"
 DefaultModule capture
 EOF
-    # The module recodes the text for the language it is asked for, unless the language says UTF-8.
+    # The module recodes the text for the language it is asked for, unless the language says UTF-8: Orca
+    # 43 asks for "C" in the C locale, Orca 48 for "c".
     {
         echo "GenericExecuteSynth \"printf '%s\\\\n' \\'\$DATA\\' >> '$SPEECH_FILE'\""
         local language
-        for language in en en-us en-gb ru C; do
+        for language in en en-us en-gb ru C c; do
             echo "GenericLanguage \"$language\" \"$language\" \"utf-8\""
             echo "AddVoice \"$language\" \"MALE1\" \"$language\""
         done
