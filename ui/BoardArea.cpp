@@ -67,6 +67,8 @@ public:
         }
         state.disabled = board_->pressesRefused();
         state.invisible = !board_->isVisible();
+        state.focusable = true;
+        state.focused = board_->accessibleFocus() == cell_;
         return state;
     }
 
@@ -188,6 +190,13 @@ public:
     {
         return t == QAccessible::Name ? spoken::boardName() : QAccessibleWidget::text(t);
     }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focusable = true;
+        state.focused = board()->accessibleFocus() == BoardArea::TableFocus;
+        return state;
+    }
 
     int childCount() const override { return CellCount; }
     QAccessibleInterface* child(int index) const override
@@ -249,6 +258,8 @@ public:
     void modelChange(QAccessibleTableModelChangeEvent* /*event*/) override { }
 
 private:
+    BoardArea* board() const { return static_cast<BoardArea*>(widget()); }
+
     std::array<QAccessibleInterface*, CellCount> cells_ {};
     QAccessibleInterface* offBoard_ = nullptr;
 };
@@ -326,12 +337,14 @@ void BoardArea::tileMoved(int fromCell, int toCell, bool solvesBoard)
     // The win prompt takes the focus at once, and a screen reader keeps only the latest of two focus
     // changes it has not read yet: the winning move is said instead.
     if (solvesBoard) {
+        // Where the focus comes back to once the prompt has gone.
+        focus_ = toCell;
         QAccessibleInterface* cell = table->child(toCell);
         announcer_->say(
             spoken::tileStandsAt(cell->text(QAccessible::Name), rowOf(toCell) + 1, columnOf(toCell) + 1));
         return;
     }
-    send(table->child(toCell), QAccessible::Focus);
+    giveAccessibleFocus(toCell);
 }
 
 void BoardArea::pressRefused() { announcer_->say(spoken::tileCannotMove()); }
@@ -342,7 +355,16 @@ void BoardArea::dealt()
     for (int cell = 0; cell < CellCount; ++cell) {
         send(table->child(cell), QAccessible::NameChanged);
     }
-    send(table, QAccessible::Focus);
+    giveAccessibleFocus(TableFocus);
+}
+
+void BoardArea::focusAgain() { giveAccessibleFocus(focus_); }
+
+void BoardArea::giveAccessibleFocus(int where)
+{
+    focus_ = where;
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
+    send(where == TableFocus ? table : table->child(where), QAccessible::Focus);
 }
 
 }  // namespace divavadi

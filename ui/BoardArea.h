@@ -37,9 +37,20 @@ public:
     void tileMoved(int fromCell, int toCell, bool solvesBoard);
     void pressRefused();
     void dealt();
+    // The window is the player's again (after a box, the colour chooser or the help): the focus goes back
+    // where it was, so that a screen reader says where the player is.
+    void focusAgain();
+
+    // Where the accessibility focus was given last: a cell, or the board itself (TableFocus). The object
+    // holding it says it is focused, as screen readers check before they read a focus change.
+    static constexpr int TableFocus = -1;
+    int accessibleFocus() const { return focus_; }
 
 private:
+    void giveAccessibleFocus(int where);
+
     bool locked_ = false;
+    int focus_ = TableFocus;
     Announcer* announcer_ = nullptr;
 };
 

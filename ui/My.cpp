@@ -69,6 +69,17 @@ TForm1::TForm1(Game game, QWidget* parent)
 
     // Assistive technology hears whether a tile can be pressed, as the lock comes and goes.
     connect(inputLock_, &InputLock::lockedChanged, board_, &BoardArea::setPressesRefused);
+    // Back from a box, the chooser or the help, a screen reader's focus is on the board again, not on the
+    // window alone, whose title is all it would say.
+    connect(inputLock_, &InputLock::lockedChanged, this, [this](bool locked) {
+        if (locked) {
+            return;
+        }
+        focusOwed_ = !isActiveWindow();
+        if (!focusOwed_) {
+            board_->focusAgain();
+        }
+    });
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     game_.setObserver(this);
@@ -225,6 +236,15 @@ void TForm1::showEvent(QShowEvent* event)
         }
     }
     QMainWindow::showEvent(event);
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && focusOwed_ && !inputLocked()) {
+        focusOwed_ = false;
+        board_->focusAgain();
+    }
+    QMainWindow::changeEvent(event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -455,6 +455,55 @@ private slots:
         }
     }
 
+    // Once a box, the chooser or the help has let go, the accessibility focus is on the board again, where
+    // the player was: a reader says the table or the cell, not the window's title alone.
+    void focusComesBackToTheBoard_data()
+    {
+        QTest::addColumn<QString>("lock");
+        QTest::addColumn<int>("focus");  // a cell, or -1 for the table
+        QTest::newRow("win prompt, No") << "&No" << 14;  // tile 15's home, where the winning move went
+        QTest::newRow("win prompt, Yes") << "&Yes" << -1;  // a new deal
+        QTest::newRow("colour chooser") << "colour chooser" << -1;
+        QTest::newRow("help's box") << "help" << -1;
+    }
+    void focusComesBackToTheBoard()
+    {
+        QFETCH(QString, lock);
+        QFETCH(int, focus);
+        open(gameAt(OneMoveFromSolved));
+        openHelpAndAbout();
+        whenModal([lock](QWidget* modal) {
+            heard.clear();
+            if (auto* box = qobject_cast<QMessageBox*>(modal);
+                box != nullptr && lock.startsWith(QLatin1Char('&'))) {
+                clickButton(box, lock);
+            } else if (box != nullptr) {
+                box->accept();
+            } else {
+                qobject_cast<QDialog*>(modal)->reject();
+            }
+        });
+        if (lock == QLatin1String("help")) {
+            form->N7->trigger();
+            help->Timer1->stop();
+            for (int tick = 0; tick < 19; ++tick) {
+                help->Timer1Timer();
+            }
+        } else if (lock == QLatin1String("colour chooser")) {
+            form->N14->trigger();
+        } else {
+            pressCell(15);  // tile 15 home
+        }
+        QTRY_VERIFY(!locked());
+        // The window manager gives the main window back its activation; offscreen, the test does.
+        form->activateWindow();
+        QTRY_VERIFY(form->isActiveWindow());
+        QAccessibleInterface* expected = focus < 0 ? table() : cell(focus);
+        QTRY_VERIFY(
+            !heardOf(QAccessible::Focus).empty() && heardOf(QAccessible::Focus).back().iface == expected);
+        QVERIFY(expected->state().focused);
+    }
+
     // Behind a modal box, and on the main window while the help runs, no accessibility action has an
     // effect: not the menu bar's Игра and Помощь, not the About window's OK. Without a box both act.
     void actionsBehindModalBoxesAreRefused_data()
