@@ -329,19 +329,20 @@ void BoardArea::setPressesRefused(bool refused)
     }
 }
 
-void BoardArea::tileMoved(int fromCell, int toCell, bool solvesBoard)
+void BoardArea::tileMoved(int fromCell, int toCell, const QString& winQuestion)
 {
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
     send(table->child(fromCell), QAccessible::NameChanged);
     send(table->child(toCell), QAccessible::NameChanged);
     // The win prompt takes the focus at once, and a screen reader keeps only the latest of two focus
-    // changes it has not read yet: the winning move is said instead.
-    if (solvesBoard) {
+    // changes it has not read yet, and cuts what it was saying when the prompt's button takes the focus:
+    // the winning move and the question are said whole, in one notification.
+    if (!winQuestion.isEmpty()) {
         // Where the focus comes back to once the prompt has gone.
         focus_ = toCell;
         QAccessibleInterface* cell = table->child(toCell);
-        announcer_->say(
-            spoken::tileStandsAt(cell->text(QAccessible::Name), rowOf(toCell) + 1, columnOf(toCell) + 1));
+        announcer_->say(spoken::winningMove(
+            cell->text(QAccessible::Name), rowOf(toCell) + 1, columnOf(toCell) + 1, winQuestion));
         return;
     }
     giveAccessibleFocus(toCell);

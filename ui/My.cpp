@@ -264,8 +264,9 @@ void TForm1::panelsTraded(int panelA, int panelB)
     placePanel(panelB);
     // Out of a shuffle, a trade is a move: the blank stands where the tile was.
     const int tile = panelA == BlankIndex ? panelB : panelA;
-    board_->tileMoved(
-        game_.cellOfPanel(BlankIndex), game_.cellOfPanel(tile), game_.placedCount() == TileCount);
+    const bool wins = game_.placedCount() == TileCount;
+    board_->tileMoved(game_.cellOfPanel(BlankIndex), game_.cellOfPanel(tile),
+        wins ? winPromptText(game_.moveCount()) : QString());
 }
 
 void TForm1::shuffled()

@@ -1,5 +1,6 @@
 """Plays the first deal by ear: Orca is running and speaks into a file; every press is followed by what
-Orca says of it. Usage: orca_play.py SOLVER SPEECH_FILE MAIN_WINDOW_ID"""
+Orca says of it. Usage: orca_play.py SOLVER SPEECH_FILE WHOLE_FILE MAIN_WINDOW_ID (WHOLE_FILE: what was
+spoken to its end)"""
 
 import subprocess
 import sys
@@ -46,7 +47,7 @@ def key(window, name):
 
 
 def main():
-    solver, speech_file, window = sys.argv[1:4]
+    solver, speech_file, whole_file, window = sys.argv[1:5]
     speech = Speech(speech_file)
     # Started after the game: it must find the game all the same.
     game = Game()
@@ -68,14 +69,22 @@ def main():
         tile = game.cells()[cell].get_name()
         to = game.blank_cell()
         speech.mark()
+        whole_seen = len(Speech(whole_file).lines())
         if not game.press_cell(cell):
             raise Failure(f"the press on tile {tile} failed")
         clicks += 1
         if last:
-            heard = speech.hear(
-                f"the winning move of tile {tile} and the question",
-                lambda lines: said(lines, f"{tile}, {place(to)}", f"Вы сделали {clicks} ходов", "Хотите сыграть"),
-            )
+            # The tile, its place, the count and the question, each spoken to its end (Orca says a sentence
+            # an utterance): the prompt's button taking the focus must cut none of them.
+            parts = (f"{tile}, {place(to)}", f"Вы сделали {clicks} ходов", "Хотите сыграть еще?")
+            heard = speech.hear(f"the winning move and the question: {parts}", lambda lines: said(lines, *parts))
+            whole = Speech(whole_file)
+            whole.seen = whole_seen
+            try:
+                spoken = whole.hear("the win to its end", lambda lines: said(lines, *parts), seconds=5)
+            except Failure:
+                raise Failure(f"the win was cut: heard {heard!r}, spoken to the end {whole.new()!r}") from None
+            print(f"orca: the win, spoken to the end: {spoken!r}")
         else:
             heard = speech.hear(
                 f"tile {tile} and {place(to)}",

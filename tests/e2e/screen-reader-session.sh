@@ -5,6 +5,10 @@
 
 PYTHON=/usr/bin/python3
 SPEECH_FILE="$WORK_DIR/speech"
+# The utterances spoken to their end: each takes WHOLE_SECONDS to "say", and one that speech-dispatcher
+# cancels before then (a reader interrupting itself) is in SPEECH_FILE but not here.
+WHOLE_FILE="$WORK_DIR/speech-whole"
+WHOLE_SECONDS=${WHOLE_SECONDS:-0.15}
 SESSION_GROUPS=()
 
 # Everything below keeps to the run's folder: no home, no settings of the user's, no system bus.
@@ -85,11 +89,13 @@ start_accessibility_bus() {
 }
 
 # speech-dispatcher with one output module, the generic one, whose synthesis is to append the text to
-# SPEECH_FILE, one utterance a line; the sound goes to ALSA's null device.
+# SPEECH_FILE, one utterance a line, and once it has "spoken" to WHOLE_FILE; the sound goes to ALSA's
+# null device.
 start_speech() {
     local config="$WORK_DIR/speech-dispatcher"
     mkdir -p "$config/modules" "$WORK_DIR/speech-logs"
     : >"$SPEECH_FILE"
+    : >"$WHOLE_FILE"
     cat >"$config/speechd.conf" <<EOF
 LogDir "$WORK_DIR/speech-logs"
 AudioOutputMethod "alsa"
@@ -100,7 +106,7 @@ EOF
     # The module recodes the text for the language it is asked for, unless the language says UTF-8: Orca
     # 43 asks for "C" in the C locale, Orca 48 for "c".
     {
-        echo "GenericExecuteSynth \"printf '%s\\\\n' \\'\$DATA\\' >> '$SPEECH_FILE'\""
+        echo "GenericExecuteSynth \"printf '%s\\\\n' \\'\$DATA\\' | tee -a '$SPEECH_FILE' | { sleep $WHOLE_SECONDS; cat >> '$WHOLE_FILE'; }\""
         local language
         for language in en en-us en-gb ru C c; do
             echo "GenericLanguage \"$language\" \"$language\" \"utf-8\""

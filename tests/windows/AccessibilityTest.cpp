@@ -336,7 +336,9 @@ private slots:
         pressCell(15);  // tile 15 home
         const auto shown = heardOf(QAccessible::ObjectShow);
         QVERIFY(!shown.empty());
-        QCOMPARE(shown[0].name, QStringLiteral("15, ряд 4, столбец 3"));  // its home, cell 14
+        // Its home, cell 14, and the question, in one notification: a reader cuts neither.
+        QCOMPARE(
+            shown[0].name, QStringLiteral("15, ряд 4, столбец 3. Вы сделали 1 ходов. Хотите сыграть еще?"));
         QCOMPARE(shown[0].iface->role(), QAccessible::Notification);
         for (const Heard& focus : heardOf(QAccessible::Focus)) {
             QVERIFY2(
