@@ -4,6 +4,8 @@
 # runs in a process group of its own, ended on exit with all it started in turn.
 
 PYTHON=/usr/bin/python3
+# The exit code of a run this machine cannot make, which CTest reports as skipped (SKIP_RETURN_CODE).
+SKIP_CODE=77
 SPEECH_FILE="$WORK_DIR/speech"
 # The utterances spoken to their end: each takes WHOLE_SECONDS to "say", and one that speech-dispatcher
 # cancels before then (a reader interrupting itself) is in SPEECH_FILE but not here.
@@ -130,8 +132,12 @@ start_orca() {
     [[ $(id -u) -eq 0 ]] || isolate=(unshare --map-current-user --mount --propagation unchanged --pid --fork --)
     # The shell is the namespace's first process, which no SIGTERM from outside reaches; Orca is its child.
     local inside='mount --make-private /proc && mount -t proc proc /proc || exit 1; "$@" & wait $!'
-    "${isolate[@]}" sh -c "$inside" sh true 2>/dev/null ||
-        fail "no process namespace for Orca: $("${isolate[@]}" sh -c "$inside" sh true 2>&1)"
+    # A machine may refuse them (no user namespaces, or none that may mount a /proc): not the game's fault,
+    # so the run is skipped with the reason, never failed and never passed unseen.
+    if ! "${isolate[@]}" sh -c "$inside" sh true 2>/dev/null; then
+        echo "SKIP: this machine refuses the namespaces Orca runs in (process and mount namespaces with a /proc of their own$([[ $(id -u) -eq 0 ]] || echo ', in a user namespace')): $("${isolate[@]}" sh -c "$inside" sh true 2>&1 | tr '\n' ' ')" >&2
+        exit "$SKIP_CODE"
+    fi
     in_group "$WORK_DIR/orca.log" env LC_ALL=C.UTF-8 "${isolate[@]}" \
         sh -c "$inside" sh orca --user-prefs "$WORK_DIR/orca" "${debug[@]}"
     wait_for "Orca did not speak: $(cat "$WORK_DIR/orca.log")" 20 grep -q 'Screen reader on' "$SPEECH_FILE"
