@@ -55,6 +55,9 @@ def main():
     # Orca reads the active window as it starts, or once the window is activated.
     subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
     speech.hear("the main window's title", lambda lines: said(lines, "Така собі Іграшка"))
+    # Orca 48 reads the window before its listeners reach the game's bridge: the game's events of a key
+    # pressed at once are lost on the way (its debug log shows none), though the key is echoed.
+    time.sleep(1)
     speech.mark()
 
     key(window, "F2")
