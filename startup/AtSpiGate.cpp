@@ -1,4 +1,5 @@
-// A gate before Qt's AT-SPI adaptor: a text call with an offset outside its text is answered with an error.
+// Before and beside Qt's AT-SPI adaptor: text calls with an offset outside their text refused, and the
+// registry's news of listeners heard in every form.
 #include "AtSpiGate.h"
 
 #include <QAccessible>
@@ -7,6 +8,8 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QMetaObject>
+#include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <QVariant>
@@ -118,6 +121,33 @@ private:
     QPointer<QDBusVirtualObject> qtAdaptor_;
 };
 
+// Qt's adaptor sends the events a client listens for, and asks the registry again whenever a client
+// registers a listener; but it hears the registry's news only with a bus and a path, while at-spi2-core
+// 2.56 adds the event's properties, so Qt 6.8 never heard of a screen reader started after the game and
+// sent it nothing. This hears the news whatever its arguments and has Qt's adaptor ask again.
+class ListenerNews : public QObject {
+    Q_OBJECT
+public:
+    ListenerNews(QDBusConnection bus, QObject* qtAdaptor) : QObject(qtAdaptor), qtAdaptor_(qtAdaptor)
+    {
+        for (const char* signal : {"EventListenerRegistered", "EventListenerDeregistered"}) {
+            bus.connect(QString(), QStringLiteral("/org/a11y/atspi/registry"),
+                QStringLiteral("org.a11y.atspi.Registry"), QString::fromLatin1(signal), this,
+                SLOT(heard(QDBusMessage)));
+        }
+    }
+
+public slots:
+    void heard(const QDBusMessage& /*news*/)
+    {
+        QMetaObject::invokeMethod(qtAdaptor_, "eventListenerRegistered", Qt::DirectConnection,
+            Q_ARG(QString, QString()), Q_ARG(QString, QString()));
+    }
+
+private:
+    QObject* qtAdaptor_;
+};
+
 // Puts the gate in the adaptor's place, once Qt has registered it; at most once a connection.
 void closeGate()
 {
@@ -137,6 +167,7 @@ void closeGate()
         delete gate;
         bus.registerVirtualObject(path, qtAdaptor, QDBusConnection::SubPath);
     }
+    new ListenerNews(bus, qtAdaptor);
 }
 
 // Qt activates its bridge when it finds the bus, then registers its adaptor in the same call: the gate
@@ -165,3 +196,5 @@ void guardAtSpiCalls()
 }
 
 }  // namespace divavadi
+
+#include "AtSpiGate.moc"

@@ -60,8 +60,12 @@ def main():
     time.sleep(1)
     speech.mark()
 
+    start = game.board()
     key(window, "F2")
-    speech.hear("the new board", lambda lines: said(lines, "Игровое поле"))
+    try:
+        speech.hear("the new board", lambda lines: said(lines, "Игровое поле"))
+    except Failure as failure:
+        raise Failure(f"{failure}; the board {'was dealt' if game.board() != start else 'is as it was'}") from None
     dealt = game.board()
     print(f"orca: dealt {dealt}")
     presses = solution(solver, dealt)
