@@ -356,6 +356,12 @@ void BoardArea::dealt()
     for (int cell = 0; cell < CellCount; ++cell) {
         send(table->child(cell), QAccessible::NameChanged);
     }
+    // A reader says nothing of a focus given to what holds it already (Orca 48 finds the board focused
+    // when the window opens): a deal there is said as a notification.
+    if (focus_ == TableFocus) {
+        announcer_->say(spoken::boardName());
+        return;
+    }
     giveAccessibleFocus(TableFocus);
 }
 

@@ -351,16 +351,34 @@ private slots:
     void dealRenamesEveryCell()
     {
         form->N3->trigger();
-        const auto renamed = heardOf(QAccessible::NameChanged);
+        std::vector<Heard> renamed;
+        for (const Heard& event : heardOf(QAccessible::NameChanged)) {
+            if (event.iface != nullptr && event.iface->role() == QAccessible::Cell) {
+                renamed.push_back(event);
+            }
+        }
         QCOMPARE(renamed.size(), std::size_t {16});
         for (int index = 0; index < 16; ++index) {
             QCOMPARE(renamed[static_cast<std::size_t>(index)].iface, cell(index));
         }
+        // The board holds the focus from the start, and a reader says nothing of a focus given to what
+        // has it: the deal is said by the announcer.
+        QVERIFY(heardOf(QAccessible::Focus).empty());
+        const auto shown = heardOf(QAccessible::ObjectShow);
+        QCOMPARE(shown.size(), std::size_t {1});
+        QCOMPARE(shown[0].name, QStringLiteral("Игровое поле"));
+        QCOMPARE(boardRead(), board());
+        QVERIFY(boardRead() != QString::fromLatin1(Start));
+
+        // After a move the focus is on a cell: a deal gives it to the board.
+        const int blank = form->game().cellOfPanel(BlankIndex);
+        pressCell(blank % 4 > 0 ? blank - 1 : blank + 1);
+        heard.clear();
+        form->N3->trigger();
         const auto focus = heardOf(QAccessible::Focus);
         QCOMPARE(focus.size(), std::size_t {1});
         QCOMPARE(focus[0].iface, table());
-        QCOMPARE(boardRead(), board());
-        QVERIFY(boardRead() != QString::fromLatin1(Start));
+        QVERIFY(heardOf(QAccessible::ObjectShow).empty());
     }
 
     // Each lock in turn, from one move short of solved: every cell says it cannot be pressed and has no
