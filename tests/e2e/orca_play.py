@@ -23,6 +23,12 @@ class Speech:
             return file.read().splitlines()
 
     def mark(self):
+        """Past all said so far, once Orca has been quiet for a moment: a row it is reading goes on."""
+        while True:
+            count = len(self.lines())
+            time.sleep(0.4)
+            if len(self.lines()) == count:
+                break
         self.seen = len(self.lines())
 
     def new(self):
@@ -36,6 +42,11 @@ class Speech:
             raise Failure(f"Orca did not say {what}; it said {self.new()!r}") from None
         self.seen += len(heard)
         return heard
+
+
+def only_refusal(lines):
+    """The refusal and nothing else; Orca 48 says the role «notification» as an utterance of its own."""
+    return said(lines, REFUSED) and all(REFUSED in line or line.strip() == "notification" for line in lines)
 
 
 def said(lines, *parts):
@@ -117,7 +128,7 @@ def main():
         raise Failure("the refused press failed as a press")
     clicks += 1
     heard = speech.hear("that the tile cannot move", lambda lines: said(lines, REFUSED))
-    if len(heard) != 1 or game.board() != before:
+    if not only_refusal(heard) or game.board() != before:
         raise Failure(f"a refusal said {heard!r} and left {game.board()} from {before}")
     print(f"orca: a refusal: {heard!r}")
 
@@ -129,7 +140,7 @@ def main():
         raise Failure("the second refused press failed as a press")
     clicks += 1
     heard = speech.hear("the second refusal", lambda lines: said(lines, REFUSED))
-    if len(heard) != 1:
+    if not only_refusal(heard):
         raise Failure(f"the blank and a refusal said {heard!r}")
     print("orca: the blank: silence, then the refusal again")
 
