@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
@@ -11,7 +12,6 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QVariant>
 
 namespace divavadi {
@@ -34,9 +34,9 @@ QAccessibleInterface* interfaceAt(const QString& path)
 // Where a text call's offsets are among its arguments: one offset, or a start and an end; and whether
 // the offset must stand on a character, short of the text's end.
 struct TextCall {
-    const char* member;
-    int first;
-    bool range;
+    const char* member = nullptr;
+    int first = 0;
+    bool range = false;
     bool onCharacter = false;
 };
 constexpr TextCall TextCalls[] = {
@@ -171,28 +171,36 @@ void closeGate()
 }
 
 // Qt activates its bridge when it finds the bus, then registers its adaptor in the same call: the gate
-// follows once that call has returned.
-class ActivationWatch : public QAccessible::ActivationObserver {
+// follows once that call has returned, from the event loop.
+class GateKeeper : public QObject, public QAccessible::ActivationObserver {
+    Q_OBJECT
 public:
+    explicit GateKeeper(QObject* parent) : QObject(parent) { QAccessible::installActivationObserver(this); }
+    ~GateKeeper() override { QAccessible::removeActivationObserver(this); }
+    GateKeeper(const GateKeeper&) = delete;
+    GateKeeper& operator=(const GateKeeper&) = delete;
+
     void accessibilityActiveChanged(bool active) override
     {
         if (active) {
-            QTimer::singleShot(0, closeGate);
+            closeSoon();
         }
     }
+    void closeSoon() { QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection); }
+
+public slots:
+    void close() { closeGate(); }
 };
 
 }  // namespace
 
 void guardAtSpiCalls()
 {
-    static ActivationWatch watch;
-    static const bool installed = [] {
-        QAccessible::installActivationObserver(&watch);
-        return true;
-    }();
-    Q_UNUSED(installed);
-    QTimer::singleShot(0, closeGate);
+    static QPointer<GateKeeper> keeper;
+    if (keeper == nullptr) {
+        keeper = new GateKeeper(QCoreApplication::instance());
+    }
+    keeper->closeSoon();
 }
 
 }  // namespace divavadi
