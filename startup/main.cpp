@@ -11,6 +11,7 @@
 #include "Version.h"
 #include "progr.h"
 #ifndef Q_OS_WIN
+#include "AtSpiGate.h"
 #include "DrawingThread.h"
 #include "Locale.h"
 #include "TerminationSignals.h"
@@ -46,6 +47,7 @@ int main(int argc, char* argv[])
         visual && !divavadi::screenHasVisual(*visual)) {
         return divavadi::UsageExitCode;
     }
+    divavadi::guardAtSpiCalls();
 #endif
     QApplication::setApplicationName(QStringLiteral("Divavadi"));
     QApplication::setApplicationVersion(QStringLiteral(DIVAVADI_VERSION_TEXT));

@@ -13,10 +13,10 @@ inline QString cellPlace(int row, int column)
 {
     return QStringLiteral("ряд %1, столбец %2").arg(row).arg(column);
 }
-// The winning move, said as the tile's cell is read on any other move.
-inline QString tileStandsAt(const QString& tile, int row, int column)
+// The winning move, said as the tile's cell is read on any other move, then the prompt's question.
+inline QString winningMove(const QString& tile, int row, int column, const QString& question)
 {
-    return QStringLiteral("%1, %2").arg(tile, cellPlace(row, column));
+    return QStringLiteral("%1, %2. %3").arg(tile, cellPlace(row, column), question);
 }
 // Said on every refused press, as the beep sounds.
 inline QString tileCannotMove() { return QStringLiteral("Эту фишку нельзя сдвинуть"); }

@@ -67,6 +67,8 @@ public:
         }
         state.disabled = board_->pressesRefused();
         state.invisible = !board_->isVisible();
+        state.focusable = true;
+        state.focused = board_->accessibleFocus() == cell_;
         return state;
     }
 
@@ -118,6 +120,50 @@ private:
     int cell_;
 };
 
+// What the board answers for a row and column off it. Qt's AT-SPI adaptor asks the table for the cell at
+// any row and column a client sends and reads that cell's extent or selection without looking whether there
+// was one: a cell of no place, no extent and no action, rather than none, makes such a call an empty answer.
+class OffBoardCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+public:
+    explicit OffBoardCellAccessible(BoardArea* board) : board_(board) { }
+
+    bool isValid() const override { return !board_.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return board_ ? board_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(board_); }
+    QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
+    QAccessibleInterface* childAt(int /*x*/, int /*y*/) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface* /*child*/) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QString text(QAccessible::Text /*t*/) const override { return {}; }
+    void setText(QAccessible::Text /*t*/, const QString& /*text*/) override { }
+    QRect rect() const override { return {}; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.invisible = true;
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this)
+                                                       : nullptr;
+    }
+
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return -1; }
+    int rowIndex() const override { return -1; }
+    int columnExtent() const override { return 0; }
+    int rowExtent() const override { return 0; }
+    QAccessibleInterface* table() const override { return parent(); }
+
+private:
+    QPointer<BoardArea> board_;
+};
+
 class BoardAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     explicit BoardAccessible(BoardArea* board) : QAccessibleWidget(board, QAccessible::Table)
@@ -127,12 +173,15 @@ public:
             QAccessible::registerAccessibleInterface(iface);
             cells_[static_cast<std::size_t>(cell)] = iface;
         }
+        offBoard_ = new OffBoardCellAccessible(board);
+        QAccessible::registerAccessibleInterface(offBoard_);
     }
     ~BoardAccessible() override
     {
         for (QAccessibleInterface* cell : cells_) {
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cell));
         }
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(offBoard_));
     }
     BoardAccessible(const BoardAccessible&) = delete;
     BoardAccessible& operator=(const BoardAccessible&) = delete;
@@ -140,6 +189,13 @@ public:
     QString text(QAccessible::Text t) const override
     {
         return t == QAccessible::Name ? spoken::boardName() : QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focusable = true;
+        state.focused = board()->accessibleFocus() == BoardArea::TableFocus;
+        return state;
     }
 
     int childCount() const override { return CellCount; }
@@ -179,7 +235,7 @@ public:
     QAccessibleInterface* cellAt(int row, int column) const override
     {
         if (row < 0 || row >= BoardSide || column < 0 || column >= BoardSide) {
-            return nullptr;
+            return offBoard_;
         }
         return child(row * BoardSide + column);
     }
@@ -202,7 +258,10 @@ public:
     void modelChange(QAccessibleTableModelChangeEvent* /*event*/) override { }
 
 private:
+    BoardArea* board() const { return static_cast<BoardArea*>(widget()); }
+
     std::array<QAccessibleInterface*, CellCount> cells_ {};
+    QAccessibleInterface* offBoard_ = nullptr;
 };
 
 void send(QAccessibleInterface* iface, QAccessible::Event type)
@@ -270,20 +329,23 @@ void BoardArea::setPressesRefused(bool refused)
     }
 }
 
-void BoardArea::tileMoved(int fromCell, int toCell, bool solvesBoard)
+void BoardArea::tileMoved(int fromCell, int toCell, const QString& winQuestion)
 {
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
     send(table->child(fromCell), QAccessible::NameChanged);
     send(table->child(toCell), QAccessible::NameChanged);
     // The win prompt takes the focus at once, and a screen reader keeps only the latest of two focus
-    // changes it has not read yet: the winning move is said instead.
-    if (solvesBoard) {
+    // changes it has not read yet, and cuts what it was saying when the prompt's button takes the focus:
+    // the winning move and the question are said whole, in one notification.
+    if (!winQuestion.isEmpty()) {
+        // Where the focus comes back to once the prompt has gone.
+        focus_ = toCell;
         QAccessibleInterface* cell = table->child(toCell);
-        announcer_->say(
-            spoken::tileStandsAt(cell->text(QAccessible::Name), rowOf(toCell) + 1, columnOf(toCell) + 1));
+        announcer_->say(spoken::winningMove(
+            cell->text(QAccessible::Name), rowOf(toCell) + 1, columnOf(toCell) + 1, winQuestion));
         return;
     }
-    send(table->child(toCell), QAccessible::Focus);
+    giveAccessibleFocus(toCell);
 }
 
 void BoardArea::pressRefused() { announcer_->say(spoken::tileCannotMove()); }
@@ -294,7 +356,22 @@ void BoardArea::dealt()
     for (int cell = 0; cell < CellCount; ++cell) {
         send(table->child(cell), QAccessible::NameChanged);
     }
-    send(table, QAccessible::Focus);
+    // A reader says nothing of a focus given to what holds it already (Orca 48 finds the board focused
+    // when the window opens): a deal there is said as a notification.
+    if (focus_ == TableFocus) {
+        announcer_->say(spoken::boardName());
+        return;
+    }
+    giveAccessibleFocus(TableFocus);
+}
+
+void BoardArea::focusAgain() { giveAccessibleFocus(focus_); }
+
+void BoardArea::giveAccessibleFocus(int where)
+{
+    focus_ = where;
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
+    send(where == TableFocus ? table : table->child(where), QAccessible::Focus);
 }
 
 }  // namespace divavadi

@@ -32,14 +32,26 @@ public:
 
     // The window tells the board what happened, and the board tells assistive technology. A move
     // renames the two cells it changed and gives the accessibility focus to the tile's new cell, which
-    // a screen reader reads out; a refusal is said as a notification; a deal renames every cell and
-    // gives the focus to the board itself.
-    void tileMoved(int fromCell, int toCell, bool solvesBoard);
+    // a screen reader reads out; the winning move, whose `winQuestion` is the prompt's text, is said as
+    // one notification, the tile, its place and the question; a refusal is said as a notification; a deal
+    // renames every cell and gives the focus to the board itself.
+    void tileMoved(int fromCell, int toCell, const QString& winQuestion = QString());
     void pressRefused();
     void dealt();
+    // The window is the player's again (after a box, the colour chooser or the help): the focus goes back
+    // where it was, so that a screen reader says where the player is.
+    void focusAgain();
+
+    // Where the accessibility focus was given last: a cell, or the board itself (TableFocus). The object
+    // holding it says it is focused, as screen readers check before they read a focus change.
+    static constexpr int TableFocus = -1;
+    int accessibleFocus() const { return focus_; }
 
 private:
+    void giveAccessibleFocus(int where);
+
     bool locked_ = false;
+    int focus_ = TableFocus;
     Announcer* announcer_ = nullptr;
 };
 

@@ -64,6 +64,17 @@ TForm1::TForm1(Game game, QWidget* parent)
 
     // Assistive technology hears whether a tile can be pressed, as the lock comes and goes.
     connect(inputLock_, &InputLock::lockedChanged, board_, &BoardArea::setPressesRefused);
+    // Back from a box, the chooser or the help, a screen reader's focus is on the board again, not on the
+    // window alone, whose title is all it would say.
+    connect(inputLock_, &InputLock::lockedChanged, this, [this](bool locked) {
+        if (locked) {
+            return;
+        }
+        focusOwed_ = !isActiveWindow();
+        if (!focusOwed_) {
+            board_->focusAgain();
+        }
+    });
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     game_.setObserver(this);
@@ -222,6 +233,15 @@ void TForm1::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
 }
 
+void TForm1::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && focusOwed_ && !inputLocked()) {
+        focusOwed_ = false;
+        board_->focusAgain();
+    }
+    QMainWindow::changeEvent(event);
+}
+
 void TForm1::closeEvent(QCloseEvent* event)
 {
     // Closing the main window ends the game even while the About window is still open.
@@ -239,7 +259,8 @@ void TForm1::panelsTraded(int panelA, int panelB)
     placePanel(panelB);
     // Out of a shuffle, a trade is a move: the blank stands where the tile was.
     const int tile = panelA == BlankIndex ? panelB : panelA;
-    board_->tileMoved(game_.cellOfPanel(BlankIndex), game_.cellOfPanel(tile), game_.isSolved());
+    board_->tileMoved(game_.cellOfPanel(BlankIndex), game_.cellOfPanel(tile),
+        game_.isSolved() ? winPromptText(game_.moveCount()) : QString());
 }
 
 void TForm1::shuffled()

@@ -87,6 +87,7 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildBoard(QWidget* client);
@@ -109,6 +110,8 @@ private:
     TForm2* Form2_ = nullptr;
     QWidget* obomne_ = nullptr;
     bool centred_ = false;
+    // A lock was lifted while another window was active: the board takes the focus back once this one is.
+    bool focusOwed_ = false;
     std::function<void()> beeper_;
     std::function<void()> exitNow_;
 };

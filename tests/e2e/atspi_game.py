@@ -148,7 +148,8 @@ class Game:
         return find(self.frame, lambda node: role(node) == "menu item" and node.get_name() == name)
 
     def button(self, window, name):
-        return find(window, lambda node: role(node) == "push button" and node.get_name() == name)
+        # By the role itself: at-spi2-core 2.56 names it "button", earlier ones "push button".
+        return find(window, lambda node: node.get_role() == Atspi.Role.PUSH_BUTTON and node.get_name() == name)
 
 
 def solution(solver, board):

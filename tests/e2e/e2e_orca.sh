@@ -17,7 +17,7 @@ start_speech
 LC_ALL=C.UTF-8 start_game "$binary"
 start_orca
 
-"$PYTHON" "$(dirname "$0")/orca_play.py" "$solver" "$SPEECH_FILE" "$WINDOW" \
+"$PYTHON" "$(dirname "$0")/orca_play.py" "$solver" "$SPEECH_FILE" "$WHOLE_FILE" "$WINDOW" \
     || fail "what Orca said, the last lines: $(tail -n 20 "$SPEECH_FILE")"
 
 xdotool windowactivate --sync "$WINDOW" key alt+x

@@ -1,5 +1,6 @@
 """Plays the first deal by ear: Orca is running and speaks into a file; every press is followed by what
-Orca says of it. Usage: orca_play.py SOLVER SPEECH_FILE MAIN_WINDOW_ID"""
+Orca says of it. Usage: orca_play.py SOLVER SPEECH_FILE WHOLE_FILE MAIN_WINDOW_ID (WHOLE_FILE: what was
+spoken to its end)"""
 
 import subprocess
 import sys
@@ -22,6 +23,12 @@ class Speech:
             return file.read().splitlines()
 
     def mark(self):
+        """Past all said so far, once Orca has been quiet for a moment: a row it is reading goes on."""
+        while True:
+            count = len(self.lines())
+            time.sleep(0.4)
+            if len(self.lines()) == count:
+                break
         self.seen = len(self.lines())
 
     def new(self):
@@ -37,6 +44,11 @@ class Speech:
         return heard
 
 
+def only_refusal(lines):
+    """The refusal and nothing else; Orca 48 says the role «notification» as an utterance of its own."""
+    return said(lines, REFUSED) and all(REFUSED in line or line.strip() == "notification" for line in lines)
+
+
 def said(lines, *parts):
     return all(any(part in line for line in lines) for part in parts)
 
@@ -46,7 +58,7 @@ def key(window, name):
 
 
 def main():
-    solver, speech_file, window = sys.argv[1:4]
+    solver, speech_file, whole_file, window = sys.argv[1:5]
     speech = Speech(speech_file)
     # Started after the game: it must find the game all the same.
     game = Game()
@@ -54,10 +66,17 @@ def main():
     # Orca reads the active window as it starts, or once the window is activated.
     subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
     speech.hear("the main window's title", lambda lines: said(lines, MAIN_TITLE.rstrip(".")))
+    # Orca 48 reads the window before its listeners reach the game's bridge: the game's events of a key
+    # pressed at once are lost on the way (its debug log shows none), though the key is echoed.
+    time.sleep(1)
     speech.mark()
 
+    start = game.board()
     key(window, "F2")
-    speech.hear("the new board", lambda lines: said(lines, "Игровое поле"))
+    try:
+        speech.hear("the new board", lambda lines: said(lines, "Игровое поле"))
+    except Failure as failure:
+        raise Failure(f"{failure}; the board {'was dealt' if game.board() != start else 'is as it was'}") from None
     dealt = game.board()
     print(f"orca: dealt {dealt}")
     presses = solution(solver, dealt)
@@ -68,14 +87,22 @@ def main():
         tile = game.cells()[cell].get_name()
         to = game.blank_cell()
         speech.mark()
+        whole_seen = len(Speech(whole_file).lines())
         if not game.press_cell(cell):
             raise Failure(f"the press on tile {tile} failed")
         clicks += 1
         if last:
-            heard = speech.hear(
-                f"the winning move of tile {tile} and the question",
-                lambda lines: said(lines, f"{tile}, {place(to)}", *win_prompt(clicks)),
-            )
+            # The tile, its place, the count and the question, each spoken to its end (Orca says a sentence
+            # an utterance): the prompt's button taking the focus must cut none of them.
+            parts = (f"{tile}, {place(to)}", *win_prompt(clicks))
+            heard = speech.hear(f"the winning move and the question: {parts}", lambda lines: said(lines, *parts))
+            whole = Speech(whole_file)
+            whole.seen = whole_seen
+            try:
+                spoken = whole.hear("the win to its end", lambda lines: said(lines, *parts), seconds=5)
+            except Failure:
+                raise Failure(f"the win was cut: heard {heard!r}, spoken to the end {whole.new()!r}") from None
+            print(f"orca: the win, spoken to the end: {spoken!r}")
         else:
             heard = speech.hear(
                 f"tile {tile} and {place(to)}",
@@ -101,7 +128,7 @@ def main():
         raise Failure("the refused press failed as a press")
     clicks += 1
     heard = speech.hear("that the tile cannot move", lambda lines: said(lines, REFUSED))
-    if len(heard) != 1 or game.board() != before:
+    if not only_refusal(heard) or game.board() != before:
         raise Failure(f"a refusal said {heard!r} and left {game.board()} from {before}")
     print(f"orca: a refusal: {heard!r}")
 
@@ -113,7 +140,7 @@ def main():
         raise Failure("the second refused press failed as a press")
     clicks += 1
     heard = speech.hear("the second refusal", lambda lines: said(lines, REFUSED))
-    if len(heard) != 1:
+    if not only_refusal(heard):
         raise Failure(f"the blank and a refusal said {heard!r}")
     print("orca: the blank: silence, then the refusal again")
 

@@ -4,7 +4,13 @@
 # runs in a process group of its own, ended on exit with all it started in turn.
 
 PYTHON=/usr/bin/python3
+# The exit code of a run this machine cannot make, which CTest reports as skipped (SKIP_RETURN_CODE).
+SKIP_CODE=77
 SPEECH_FILE="$WORK_DIR/speech"
+# The utterances spoken to their end: each takes WHOLE_SECONDS to "say", and one that speech-dispatcher
+# cancels before then (a reader interrupting itself) is in SPEECH_FILE but not here.
+WHOLE_FILE="$WORK_DIR/speech-whole"
+WHOLE_SECONDS=${WHOLE_SECONDS:-0.15}
 SESSION_GROUPS=()
 
 # Everything below keeps to the run's folder: no home, no settings of the user's, no system bus.
@@ -85,11 +91,13 @@ start_accessibility_bus() {
 }
 
 # speech-dispatcher with one output module, the generic one, whose synthesis is to append the text to
-# SPEECH_FILE, one utterance a line; the sound goes to ALSA's null device.
+# SPEECH_FILE, one utterance a line, and once it has "spoken" to WHOLE_FILE; the sound goes to ALSA's
+# null device.
 start_speech() {
     local config="$WORK_DIR/speech-dispatcher"
     mkdir -p "$config/modules" "$WORK_DIR/speech-logs"
     : >"$SPEECH_FILE"
+    : >"$WHOLE_FILE"
     cat >"$config/speechd.conf" <<EOF
 LogDir "$WORK_DIR/speech-logs"
 AudioOutputMethod "alsa"
@@ -97,11 +105,12 @@ AudioALSADevice "null"
 AddModule "capture" "sd_generic" "capture.conf"
 DefaultModule capture
 EOF
-    # The module recodes the text for the language it is asked for, unless the language says UTF-8.
+    # The module recodes the text for the language it is asked for, unless the language says UTF-8: Orca
+    # 43 asks for "C" in the C locale, Orca 48 for "c".
     {
-        echo "GenericExecuteSynth \"printf '%s\\\\n' \\'\$DATA\\' >> '$SPEECH_FILE'\""
+        echo "GenericExecuteSynth \"printf '%s\\\\n' \\'\$DATA\\' | tee -a '$SPEECH_FILE' | { sleep $WHOLE_SECONDS; cat >> '$WHOLE_FILE'; }\""
         local language
-        for language in en en-us en-gb ru C; do
+        for language in en en-us en-gb ru C c; do
             echo "GenericLanguage \"$language\" \"$language\" \"utf-8\""
             echo "AddVoice \"$language\" \"MALE1\" \"$language\""
         done
@@ -123,8 +132,12 @@ start_orca() {
     [[ $(id -u) -eq 0 ]] || isolate=(unshare --map-current-user --mount --propagation unchanged --pid --fork --)
     # The shell is the namespace's first process, which no SIGTERM from outside reaches; Orca is its child.
     local inside='mount --make-private /proc && mount -t proc proc /proc || exit 1; "$@" & wait $!'
-    "${isolate[@]}" sh -c "$inside" sh true 2>/dev/null ||
-        fail "no process namespace for Orca: $("${isolate[@]}" sh -c "$inside" sh true 2>&1)"
+    # A machine may refuse them (no user namespaces, or none that may mount a /proc): not the game's fault,
+    # so the run is skipped with the reason, never failed and never passed unseen.
+    if ! "${isolate[@]}" sh -c "$inside" sh true 2>/dev/null; then
+        echo "SKIP: this machine refuses the namespaces Orca runs in (process and mount namespaces with a /proc of their own$([[ $(id -u) -eq 0 ]] || echo ', in a user namespace')): $("${isolate[@]}" sh -c "$inside" sh true 2>&1 | tr '\n' ' ')" >&2
+        exit "$SKIP_CODE"
+    fi
     in_group "$WORK_DIR/orca.log" env LC_ALL=C.UTF-8 "${isolate[@]}" \
         sh -c "$inside" sh orca --user-prefs "$WORK_DIR/orca" "${debug[@]}"
     wait_for "Orca did not speak: $(cat "$WORK_DIR/orca.log")" 20 grep -q 'Screen reader on' "$SPEECH_FILE"

@@ -532,7 +532,7 @@ private:
             break;
         }
         case Kind::AccessiblePress: {
-            // A screen reader's press on any panel, the blank included, as a click on it.
+            // A screen reader's press on the cell of any panel, the blank included, as a click on it.
             const int index = below(PanelCount);
             ++counts.presses;
             if (!form_.inputLocked() && QApplication::activeModalWidget() == nullptr && index != BlankIndex) {
@@ -569,9 +569,11 @@ private:
         handlePopups(false);
     }
 
+    // Through the board's cell the panel stands on, the one path a screen reader has.
     void press(int panelIndex)
     {
-        QAccessible::queryAccessibleInterface(form_.boardPanel(panelIndex))
+        QAccessible::queryAccessibleInterface(form_.clientArea())
+            ->child(form_.game().cellOfPanel(panelIndex))
             ->actionInterface()
             ->doAction(QAccessibleActionInterface::pressAction());
     }

@@ -22,7 +22,9 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <climits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace divavadi;
@@ -159,8 +161,20 @@ private slots:
             QVERIFY(!square->state().disabled);
         }
         QCOMPARE(cell(12)->text(QAccessible::Name), QStringLiteral("Пусто"));
-        QVERIFY(!grid->cellAt(4, 0));
-        QVERIFY(!grid->cellAt(0, -1));
+        // Off the board: a cell of no place, which no child is, with no extent and nothing to press. Qt's
+        // AT-SPI adaptor reads the extent of whatever it is given, so a null here ended the game.
+        for (const auto& [row, column] : {std::pair {4, 0}, {0, -1}, {-1, 0}, {0, 4}, {INT_MAX, INT_MIN}}) {
+            QAccessibleInterface* off = grid->cellAt(row, column);
+            QVERIFY2(off != nullptr, qPrintable(QStringLiteral("(%1, %2)").arg(row).arg(column)));
+            QCOMPARE(board->indexOfChild(off), -1);
+            QVERIFY(off->tableCellInterface());
+            QCOMPARE(off->tableCellInterface()->rowExtent(), 0);
+            QCOMPARE(off->tableCellInterface()->columnExtent(), 0);
+            QCOMPARE(off->tableCellInterface()->rowIndex(), -1);
+            QVERIFY(!off->tableCellInterface()->isSelected());
+            QVERIFY(!off->actionInterface());
+            QVERIFY(off->text(QAccessible::Name).isEmpty());
+        }
     }
 
     // Each panel's own interface, which in-process callers press, says the same as the cell it stands on.
@@ -323,7 +337,9 @@ private slots:
         pressCell(15);  // tile 15 home
         const auto shown = heardOf(QAccessible::ObjectShow);
         QVERIFY(!shown.empty());
-        QCOMPARE(shown[0].name, QStringLiteral("15, ряд 4, столбец 3"));  // its home, cell 14
+        // Its home, cell 14, and the question, in one notification: a reader cuts neither.
+        QCOMPARE(
+            shown[0].name, QStringLiteral("15, ряд 4, столбец 3. Вы сделали 1 ходов. Хотите сыграть еще?"));
         QCOMPARE(shown[0].iface->role(), QAccessible::Notification);
         for (const Heard& focus : heardOf(QAccessible::Focus)) {
             QVERIFY2(
@@ -336,16 +352,34 @@ private slots:
     void dealRenamesEveryCell()
     {
         form->N3->trigger();
-        const auto renamed = heardOf(QAccessible::NameChanged);
+        std::vector<Heard> renamed;
+        for (const Heard& event : heardOf(QAccessible::NameChanged)) {
+            if (event.iface != nullptr && event.iface->role() == QAccessible::Cell) {
+                renamed.push_back(event);
+            }
+        }
         QCOMPARE(renamed.size(), std::size_t {16});
         for (int index = 0; index < 16; ++index) {
             QCOMPARE(renamed[static_cast<std::size_t>(index)].iface, cell(index));
         }
+        // The board holds the focus from the start, and a reader says nothing of a focus given to what
+        // has it: the deal is said by the announcer.
+        QVERIFY(heardOf(QAccessible::Focus).empty());
+        const auto shown = heardOf(QAccessible::ObjectShow);
+        QCOMPARE(shown.size(), std::size_t {1});
+        QCOMPARE(shown[0].name, QStringLiteral("Игровое поле"));
+        QCOMPARE(boardRead(), board());
+        QVERIFY(boardRead() != QString::fromLatin1(Start));
+
+        // After a move the focus is on a cell: a deal gives it to the board.
+        const int blank = form->game().cellOfPanel(BlankIndex);
+        pressCell(blank % 4 > 0 ? blank - 1 : blank + 1);
+        heard.clear();
+        form->N3->trigger();
         const auto focus = heardOf(QAccessible::Focus);
         QCOMPARE(focus.size(), std::size_t {1});
         QCOMPARE(focus[0].iface, table());
-        QCOMPARE(boardRead(), board());
-        QVERIFY(boardRead() != QString::fromLatin1(Start));
+        QVERIFY(heardOf(QAccessible::ObjectShow).empty());
     }
 
     // Each lock in turn, from one move short of solved: every cell says it cannot be pressed and has no
@@ -440,6 +474,55 @@ private slots:
             QVERIFY(!cell(index)->state().disabled);
             QCOMPARE(cell(index)->actionInterface()->actionNames().size(), 1);
         }
+    }
+
+    // Once a box, the chooser or the help has let go, the accessibility focus is on the board again, where
+    // the player was: a reader says the table or the cell, not the window's title alone.
+    void focusComesBackToTheBoard_data()
+    {
+        QTest::addColumn<QString>("lock");
+        QTest::addColumn<int>("focus");  // a cell, or -1 for the table
+        QTest::newRow("win prompt, No") << "&No" << 14;  // tile 15's home, where the winning move went
+        QTest::newRow("win prompt, Yes") << "&Yes" << -1;  // a new deal
+        QTest::newRow("colour chooser") << "colour chooser" << -1;
+        QTest::newRow("help's box") << "help" << -1;
+    }
+    void focusComesBackToTheBoard()
+    {
+        QFETCH(QString, lock);
+        QFETCH(int, focus);
+        open(gameAt(OneMoveFromSolved));
+        openHelpAndAbout();
+        whenModal([lock](QWidget* modal) {
+            heard.clear();
+            if (auto* box = qobject_cast<QMessageBox*>(modal);
+                box != nullptr && lock.startsWith(QLatin1Char('&'))) {
+                clickButton(box, lock);
+            } else if (box != nullptr) {
+                box->accept();
+            } else {
+                qobject_cast<QDialog*>(modal)->reject();
+            }
+        });
+        if (lock == QLatin1String("help")) {
+            form->N7->trigger();
+            help->Timer1->stop();
+            for (int tick = 0; tick < 19; ++tick) {
+                help->Timer1Timer();
+            }
+        } else if (lock == QLatin1String("colour chooser")) {
+            form->N14->trigger();
+        } else {
+            pressCell(15);  // tile 15 home
+        }
+        QTRY_VERIFY(!locked());
+        // The window manager gives the main window back its activation; offscreen, the test does.
+        form->activateWindow();
+        QTRY_VERIFY(form->isActiveWindow());
+        QAccessibleInterface* expected = focus < 0 ? table() : cell(focus);
+        QTRY_VERIFY(
+            !heardOf(QAccessible::Focus).empty() && heardOf(QAccessible::Focus).back().iface == expected);
+        QVERIFY(expected->state().focused);
     }
 
     // Behind a modal box, and on the main window while the help runs, no accessibility action has an
