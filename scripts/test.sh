@@ -6,6 +6,15 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 # No session bus for anything started from here: Qt could otherwise start one that outlives the run.
 export DBUS_SESSION_BUS_ADDRESS=disabled:
+# A font cache of the run's own, tried before the system's: as root, a game started under a resource limit
+# that keeps fontconfig from reading the fonts would otherwise write an empty cache for their folders into
+# /var/cache/fontconfig, and every later program on the machine would find no fonts there.
+fonts=$(mktemp -d)
+trap 'rm -rf "$fonts"' EXIT
+printf '%s\n' '<?xml version="1.0"?>' '<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">' \
+    "<fontconfig><cachedir>$fonts/cache</cachedir>" \
+    '<include ignore_missing="yes">/etc/fonts/fonts.conf</include></fontconfig>' >"$fonts/fonts.conf"
+export FONTCONFIG_FILE=$fonts/fonts.conf
 jobs=$(nproc)
 
 presets=(debug sanitizers)
