@@ -11,6 +11,8 @@ export DBUS_SESSION_BUS_ADDRESS=disabled:
 # /var/cache/fontconfig, and every later program on the machine would find no fonts there.
 fonts=$(mktemp -d)
 trap 'rm -rf "$fonts"' EXIT
+# Readable by the other users some tests run the game as.
+chmod 755 "$fonts"
 printf '%s\n' '<?xml version="1.0"?>' '<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">' \
     "<fontconfig><cachedir>$fonts/cache</cachedir>" \
     '<include ignore_missing="yes">/etc/fonts/fonts.conf</include></fontconfig>' >"$fonts/fonts.conf"
