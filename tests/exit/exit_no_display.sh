@@ -4,6 +4,7 @@ set -euo pipefail
 binary=${1:?usage: exit_no_display.sh PATH-TO-divavadi}
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../harness/own-font-cache.sh"
 work=$(mktemp -d)
 auth_server=
 trap '[[ -n "$auth_server" ]] && kill "$auth_server" 2>/dev/null; rm -rf "$work"' EXIT
@@ -134,8 +135,8 @@ address_space_rows() {
     shift
     for megabytes in $(seq 40 2 240); do
         code=0
-        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$free_display" "$@" \
-            prlimit --as=$((megabytes * 1000000)) timeout -s KILL 20 "$binary" >"$work/out" 2>"$work/err" </dev/null || code=$?
+        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$free_display" \
+            FONTCONFIG_FILE="$(own_font_cache "$work")" "$@" prlimit --as=$((megabytes * 1000000)) timeout -s KILL 20 "$binary" >"$work/out" 2>"$work/err" </dev/null || code=$?
         if (( code == 127 )) && grep -q 'error while loading shared libraries' "$work/err"; then
             continue
         fi

@@ -252,7 +252,7 @@ limit_case_body() {
     case_name=$1
     rm -f "$WORK_DIR/game.pid" "$WORK_DIR/game.status"
     DIVAVADI_RUN_MARK=$case_mark perl "$(dirname "$0")/reap.pl" "$WORK_DIR/game.pid" "$WORK_DIR/game.status" \
-        prlimit "$2" "$binary" >"$WORK_DIR/game.log" 2>&1 &
+        env FONTCONFIG_FILE="$(own_font_cache "$WORK_DIR")" prlimit "$2" "$binary" >"$WORK_DIR/game.log" 2>&1 &
     REAPER_PID=$!
     # Time for start-up to reach the point where it hangs; prlimit execs the game under its own pid.
     sleep 2

@@ -5,6 +5,7 @@
 # Qt's own colour chooser, in English unless Qt's translations are installed and the locale is Russian.
 COLOR_TITLE='Select Color'
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/own-font-cache.sh"
 
 # What the scripts know of the game, read from the headers that own it, so that it is written once: the
 # windows' titles and the play-again question (ui/WindowTexts.h), the client area below the menu bar and
