@@ -77,8 +77,8 @@ xcb_connection_t* connectQuietly(const char* display, int* screen)
 // The resource database xrdb sets on the screen's root window, as Qt's X11 plugin reads it.
 QByteArray resources(xcb_connection_t* connection, int number)
 {
-    for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem != 0;
-         xcb_screen_next(&screen)) {
+    xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (; screen.rem != 0; xcb_screen_next(&screen)) {
         if (number-- == 0) {
             const xcb_get_property_cookie_t cookie = xcb_get_property(
                 connection, 0, screen.data->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1U << 22);
