@@ -82,6 +82,8 @@ public:
         dup2(saved_, STDERR_FILENO);
         char buffer[4096];
         lseek(file_, 0, SEEK_SET);
+        // A file in memory: reading it never waits, so it may be read while the messages' lock is held.
+        // NOLINTNEXTLINE(clang-analyzer-unix.BlockInCriticalSection)
         for (ssize_t got = 0; (got = read(file_, buffer, sizeof buffer)) > 0;) {
             written.append(buffer, got);
         }
