@@ -102,10 +102,10 @@ apt_tool() {
 # archives but not its .dsc (Debian 13's libjpeg-turbo on some); the .dsc only repeats the Sources index's
 # entry, against whose checksums apt has just checked the archives, so it is then written from that entry.
 fetch_sources() {
-    local spec name version dsc
+    local wanted name version dsc
     (cd "$work" && apt_get source --download-only "$@") >>"$work/apt.log" 2>&1 </dev/null || true
-    for spec in "$@"; do
-        name=${spec%%=*} version=${spec#*=}
+    for wanted in "$@"; do
+        name=${wanted%%=*} version=${wanted#*=}
         dsc=$work/${name}_${version#*:}.dsc
         [[ -f "$dsc" ]] && continue
         echo "windows: the mirror has no $(basename "$dsc"): written from the Sources index" | tee -a "$work/apt.log"
@@ -117,7 +117,7 @@ fetch_sources() {
             { block = block $0 "\n" }
             END { if (mine) printf "%s", block }
         ' >"$dsc"
-        [[ -s "$dsc" ]] || { echo "windows: no source $spec in the Sources index (see $work/apt.log)" >&2; return 1; }
+        [[ -s "$dsc" ]] || { echo "windows: no source $wanted in the Sources index (see $work/apt.log)" >&2; return 1; }
     done
 }
 
