@@ -122,7 +122,13 @@ class DrawingThreadTest : public QObject {
 
 private slots:
     void largeFillsTakeNoThreadBeyondTheKeptOne() { QCOMPARE(inChild("fills"), 0); }
-    void drawingThreadStartsUnderATightDataLimit() { QCOMPARE(inChild("data-limit"), 0); }
+    void drawingThreadStartsUnderATightDataLimit()
+    {
+#ifdef __SANITIZE_ADDRESS__
+        QSKIP("AddressSanitizer takes its own stacks from the same data limit (GCC 14's fake stacks do not fit)");
+#endif
+        QCOMPARE(inChild("data-limit"), 0);
+    }
 };
 
 int main(int argc, char* argv[])
