@@ -125,7 +125,8 @@ private slots:
     void drawingThreadStartsUnderATightDataLimit()
     {
 #ifdef __SANITIZE_ADDRESS__
-        QSKIP("AddressSanitizer takes its own stacks from the same data limit (GCC 14's fake stacks do not fit)");
+        // GCC 14's AddressSanitizer takes its fake stacks from the same data limit, which they do not fit.
+        QSKIP("AddressSanitizer takes its own stacks from the data limit");
 #endif
         QCOMPARE(inChild("data-limit"), 0);
     }
