@@ -51,14 +51,7 @@ run_in() {
     xdotool windowfocus --sync "$WINDOW"
     xdotool key F1
     titled help "$HELP_TITLE" "$HELP_TITLE_PATTERN" >/dev/null
-    local box
-    box=$(wait_window "$JOKE_TITLE_PATTERN")
-    xdotool windowfocus --sync "$box"
-    xdotool key Return
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "$JOKE_TITLE_PATTERN" >/dev/null 2>&1 || break
-        sleep 0.05
-    done
+    answer_joke_box
 
     # As open_about does, by the access key, again where the game read the key before xdotool's new key map.
     local about=

@@ -115,14 +115,7 @@ act_help_to_the_end() {
     # the help window waiting for it for ever.
     xdotool key F1
     wait_window "$HELP_TITLE_PATTERN" >/dev/null
-    local box
-    box=$(wait_window "$JOKE_TITLE_PATTERN" 8)
-    xdotool windowfocus --sync "$box"
-    xdotool key Return
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "$JOKE_TITLE_PATTERN" >/dev/null 2>&1 || break
-        sleep 0.05
-    done
+    answer_joke_box 8
     xdotool windowfocus --sync "$WINDOW"
     act_alt_x
 }

@@ -51,14 +51,7 @@ play_help_to_its_box() {
     xdotool windowfocus --sync "$WINDOW"
     xdotool key F1
     wait_window "$HELP_TITLE_PATTERN" >/dev/null
-    local box
-    box=$(wait_window "$JOKE_TITLE_PATTERN" 8)
-    xdotool windowfocus --sync "$box"
-    xdotool key Return
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "$JOKE_TITLE_PATTERN" >/dev/null 2>&1 || break
-        sleep 0.05
-    done
+    answer_joke_box 8
     xdotool windowfocus --sync "$WINDOW"
     xdotool key alt+x
     wait_for_exit 10

@@ -145,6 +145,19 @@ open_context_menu() {
     fail "the context menu did not open within 10 s"
 }
 
+# answer_joke_box [SECONDS]: waits for the help's closing box (default 10 s), answers it with Return and waits
+# until it has gone.
+answer_joke_box() {
+    local box
+    box=$(wait_window "$JOKE_TITLE_PATTERN" "${1:-10}")
+    xdotool windowfocus --sync "$box"
+    xdotool key Return
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "$JOKE_TITLE_PATTERN" >/dev/null 2>&1 || break
+        sleep 0.05
+    done
+}
+
 # open_about [SECONDS]: the About command (it has no shortcut) from the context menu, by its access key О
 # rather than its place in the menu; sets ABOUT to the About window. О is on no key of the Xvfb's map, so
 # xdotool maps it onto a spare key for the press, and a game that reads the press before the new map loses
