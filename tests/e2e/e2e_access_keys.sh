@@ -16,7 +16,7 @@ keys() { "$press_keys" "$@"; }
 menus_open() {
     local count=0 id
     for id in $(xdotool search --onlyvisible --classname '^divavadi$' 2>/dev/null); do
-        xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && count=$((count + 1))
+        grep -q 'Override Redirect State: yes' <<<"$(xwininfo -id "$id" 2>/dev/null)" && count=$((count + 1))
     done
     echo "$count"
 }

@@ -32,7 +32,7 @@ click() {
 menus_open() {
     local count=0 id
     for id in $(xdotool search --onlyvisible --classname '^divavadi$' 2>/dev/null); do
-        xwininfo -id "$id" | grep -q 'Override Redirect State: yes' && count=$((count + 1))
+        grep -q 'Override Redirect State: yes' <<<"$(xwininfo -id "$id")" && count=$((count + 1))
     done
     echo "$count"
 }

@@ -171,7 +171,7 @@ address_space_rows() {
     [[ -n "$mapped" ]] || fail "$label: no limit from 40 to 240 MB left the X11 plugin unmapped"
     checked=$((checked + 1))
 }
-if ldd "$binary" | grep -q libasan; then
+if grep -q libasan <<<"$(ldd "$binary")"; then
     echo "address-space limit: not run, the binary is built with AddressSanitizer"
 else
     address_space_rows "address space"
