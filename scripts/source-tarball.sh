@@ -26,14 +26,16 @@ die() {
     exit 1
 }
 
-# Every temporary file, the ones beside the tarball included, goes on every exit; a signal is an exit too.
-staging=$(mktemp -d)
+# Every temporary file, the ones beside the tarball included, goes on every exit; a signal is an exit too. A name
+# is known to the cleanup before its file exists, so no signal falls between a file's making and its registration.
+staging=
 partials=()
-cleanup() { rm -rf "$staging" "${partials[@]}"; }
+cleanup() { rm -rf "${staging:+$staging}" "${partials[@]}"; }
 trap cleanup EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
+staging=$(mktemp -d)
 files=$staging/files
 mkdir "$files"
 
@@ -92,17 +94,15 @@ mv "$files" "$staging/$name"
 
 mkdir -p "$out"
 tarball=$out/$name.tar.xz
-# Written under names of their own, then renamed: two runs into one folder never share a file, and a failed run
-# (a full disk) leaves nothing behind.
-partial=$(mktemp "$out/.$name.tar.xz.XXXXXX")
-partials+=("$partial")
-sum_partial=$(mktemp "$out/.$name.tar.xz.sha256.XXXXXX")
-partials+=("$sum_partial")
+# Written under names of their own, then renamed: two runs into one folder never share a file, and a failed or
+# stopped run (a full disk, a signal) leaves nothing behind. The names are this run's own, host and process, and
+# are registered before either file is made; mktemp would make the file before the script could name it.
+partial=$out/.$name.tar.xz.${HOSTNAME:-host}.$$
+sum_partial=$out/.$name.tar.xz.sha256.${HOSTNAME:-host}.$$
+partials=("$partial" "$sum_partial")
 # GNU format keeps no access or change times; --mode makes the modes the checkout's umask left irrelevant.
 LC_ALL=C tar -C "$staging" --sort=name --format=gnu --mtime="@$epoch" --owner=0 --group=0 --numeric-owner \
     --mode='u=rwX,go=rX' -cf - "$name" | xz --threads=1 -6 --check=crc64 -c >"$partial"
-# mktemp makes its files 600; a tarball is for everyone to read, as a plain write would leave it.
-chmod "$(printf '%o' $((0666 & ~$(umask))))" "$partial" "$sum_partial"
 echo "$(sha256sum <"$partial" | cut -d ' ' -f 1)  $name.tar.xz" >"$sum_partial"
 mv -f "$partial" "$tarball"
 mv -f "$sum_partial" "$tarball.sha256"
