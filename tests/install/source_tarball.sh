@@ -4,7 +4,7 @@
 # executable), the members are the tracked files and nothing else, and a second run under another umask, time zone
 # and locale gives the same bytes. With git, a release made from HEAD is checked the same way, dated by HEAD's commit.
 # Then what is refused before any name is given (a NEWS or CMakeLists.txt that disagree, a COMMIT that is none, a
-# clone without git), four runs at once into one folder, and a run stopped by SIGTERM, none leaving a file behind.
+# clone without git), four runs at once into one folder, and forty runs stopped by SIGTERM, none leaving a file behind.
 # Usage: source_tarball.sh SOURCE_DIR VERSION
 set -uo pipefail
 
@@ -200,19 +200,31 @@ fi
 (cd "$work/together" && sha256sum --quiet -c "divavadi-$version.tar.xz.sha256") ||
     fail "after four runs at once the .sha256 does not verify"
 
-# A run ended by SIGTERM while it writes leaves nothing, in its folder or in its TMPDIR.
-mkdir -p "$work/term-tmp" "$work/term"
-TMPDIR=$work/term-tmp "$source_dir/scripts/source-tarball.sh" --tree "$work/term" >/dev/null 2>&1 &
-pid=$!
-for _ in $(seq 200); do
-    [ -z "$(ls -A "$work/term")" ] || break
-    sleep 0.05
+# A run ended by SIGTERM while it writes leaves nothing, in its folder or in its TMPDIR. The stop comes as soon as
+# the first file appears, when the run is making its partial files; forty stops, as one stop at a given moment
+# seldom falls inside the few instructions where a file could exist that the cleanup does not know of yet.
+stops=40
+for stop in $(seq $stops); do
+    term=$work/term-$stop
+    mkdir -p "$term/tmp" "$term/out"
+    TMPDIR=$term/tmp "$source_dir/scripts/source-tarball.sh" --tree "$term/out" >/dev/null 2>&1 &
+    pid=$!
+    # The stop follows the first sight at once: one more look first would let the run past the moment.
+    seen=0
+    for _ in $(seq 5000); do
+        [ -z "$(ls -A "$term/out")" ] || { seen=1 && break; }
+        sleep 0.002
+    done
+    kill -TERM "$pid"
+    if ((!seen)); then
+        fail "SIGTERM: in 10 s the run wrote nothing into its folder to be stopped in"
+        break
+    fi
+    wait "$pid" && fail "SIGTERM (stop $stop of $stops): the run still ended with 0"
+    [ -z "$(ls -A "$term/out")" ] || fail "SIGTERM (stop $stop of $stops): left in its folder: $(ls -A "$term/out")"
+    [ -z "$(ls -A "$term/tmp")" ] || fail "SIGTERM (stop $stop of $stops): left in TMPDIR: $(ls -A "$term/tmp")"
+    rm -rf "$term"
 done
-[ -n "$(ls -A "$work/term")" ] || fail "SIGTERM: in 10 s the run wrote nothing into its folder to be stopped in"
-kill -TERM "$pid"
-wait "$pid" && fail "SIGTERM: the run still ended with 0"
-[ -z "$(ls -A "$work/term")" ] || fail "SIGTERM: left in its folder: $(ls -A "$work/term")"
-[ -z "$(ls -A "$work/term-tmp")" ] || fail "SIGTERM: left in TMPDIR: $(ls -A "$work/term-tmp")"
 
 if [ $failures -ne 0 ]; then
     echo "source tarball: $failures check(s) failed"
