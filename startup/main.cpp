@@ -1,5 +1,6 @@
 // Start-up, step by step: the command line, the application object, its three windows, and the event loop.
 #include "AboutMe.h"
+#include "AccessibleFactory.h"
 #include "ApplicationObject.h"
 #include "CommandLine.h"
 #include "CommandLineAnswer.h"
@@ -53,6 +54,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(DIVAVADI_VERSION_TEXT));
     QApplication::setDesktopFileName(QStringLiteral("org.divavadi.Divavadi"));
     divavadi::installQtTranslations(*app);
+    // Before the first widget, which asks for its interface when it is made while a screen reader listens.
+    divavadi::installAccessibleInterfaces();
 
     // The main window first, then the About and help-wait windows, both hidden and both the main window's.
     divavadi::TForm1 Form1;

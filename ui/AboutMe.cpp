@@ -2,7 +2,6 @@
 #include "AboutMe.h"
 
 #include "AboutTexts.h"
-#include "Accessibility.h"
 #include "AccessibleTexts.h"
 #include "ButtonFace.h"
 #include "Fonts.h"
@@ -11,8 +10,6 @@
 #include "Version.h"
 #include "WindowTexts.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QFile>
 #include <QLabel>
 #include <QPixmap>
@@ -45,57 +42,12 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, int lef
     return label;
 }
 
-// A text of the About window, said with the window's description when the window opens. Marked as the
-// window's label so that a screen reader does not read it a second time as a loose label of the window.
-class AboutTextAccessible : public QAccessibleWidget {
-public:
-    explicit AboutTextAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) { }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-            return static_cast<QLabel*>(widget())->text();
-        }
-        return QAccessibleWidget::text(t);
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.readOnly = true;
-        return state;
-    }
-    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
-        QAccessible::Relation match) const override
-    {
-        auto related = QAccessibleWidget::relations(match);
-        if ((match & QAccessible::Label) != 0) {
-            related.append({QAccessible::queryAccessibleInterface(widget()->window()), QAccessible::Label});
-        }
-        return related;
-    }
-};
-
 }  // namespace
-
-QAccessibleInterface* aboutTextAccessible(const QString& className, QObject* object)
-{
-    if (className != QLatin1String("QLabel")) {
-        return nullptr;
-    }
-    auto* label = static_cast<QLabel*>(object);
-    const auto* about = qobject_cast<const Tobomne*>(label->window());
-    // The picture is made before the texts and keeps Qt's own interface, an image.
-    if (about == nullptr || label == about->Image1) {
-        return nullptr;
-    }
-    return new AboutTextAccessible(label);
-}
 
 Tobomne::Tobomne(QByteArray picture, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       picture_(std::move(picture))
 {
-    installAccessibleInterfaces();
     setObjectName(QStringLiteral("obomne"));
     setWindowTitle(aboutWindowTitle());
     setFont(designFont(11));

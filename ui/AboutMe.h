@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QDialog>
 
-class QAccessibleInterface;
 class QLabel;
 class QPushButton;
 
@@ -41,8 +40,5 @@ private:
     QByteArray picture_;
     bool completed_ = false;
 };
-
-// The About texts' accessible interface, for installAccessibleInterfaces().
-QAccessibleInterface* aboutTextAccessible(const QString& className, QObject* object);
 
 }  // namespace divavadi

@@ -3,8 +3,6 @@
 
 #include <QWidget>
 
-class QAccessibleInterface;
-
 namespace divavadi {
 
 class BoardPanel;
@@ -54,8 +52,5 @@ private:
     int focus_ = TableFocus;
     Announcer* announcer_ = nullptr;
 };
-
-// The board's and the announcer's accessible interfaces, for installAccessibleInterfaces().
-QAccessibleInterface* boardAccessible(const QString& className, QObject* object);
 
 }  // namespace divavadi

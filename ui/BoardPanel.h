@@ -3,8 +3,6 @@
 
 #include <QLabel>
 
-class QAccessibleInterface;
-
 namespace divavadi {
 
 class BoardPanel : public QLabel {
@@ -31,8 +29,5 @@ private:
     int cell_ = -1;
     bool pressed_ = false;
 };
-
-// The panels' accessible interface, for installAccessibleInterfaces().
-QAccessibleInterface* boardPanelAccessible(const QString& className, QObject* object);
 
 }  // namespace divavadi

@@ -1,7 +1,6 @@
 // The main window: board panels placed from the game, menus, colour chooser and exit.
 #include "My.h"
 
-#include "Accessibility.h"
 #include "BoardArea.h"
 #include "BoardGeometry.h"
 #include "BoardPanel.h"
@@ -39,7 +38,6 @@ TForm1::TForm1(Game game, QWidget* parent)
           std::_Exit(0);
       })
 {
-    installAccessibleInterfaces();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(mainWindowTitle());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint

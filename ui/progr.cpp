@@ -1,15 +1,12 @@
 // The help-wait window's progress sequence.
 #include "progr.h"
 
-#include "Accessibility.h"
 #include "AccessibleTexts.h"
 #include "ButtonFace.h"
 #include "Fonts.h"
 #include "HelpTiming.h"
 #include "WindowTexts.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -25,22 +22,11 @@ constexpr int SpeedUpBy = help::StartInterval - help::FastInterval;
 
 }  // namespace
 
-// A dialog to assistive technology too, as it is to the window manager: a screen reader then names it
-// with its caption and reads its label when it opens.
-QAccessibleInterface* helpWindowAccessible(const QString& className, QObject* object)
-{
-    if (className == QLatin1String(TForm2::staticMetaObject.className())) {
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Dialog);
-    }
-    return nullptr;
-}
-
 TForm2::TForm2(QWidget* mainWindow)
     // A dialog, not a plain window: only those does Qt mark transient for the window manager. No
     // buttons, no system menu.
     : QWidget(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    installAccessibleInterfaces();
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(helpWindowTitle());
     setFont(designFont(11));

@@ -3,7 +3,6 @@
 
 #include <QWidget>
 
-class QAccessibleInterface;
 class QLabel;
 class QProgressBar;
 class QTimer;
@@ -34,8 +33,5 @@ protected:
 private:
     void FormCreate();  // on creation: the timer off
 };
-
-// The help-wait window's accessible interface, for installAccessibleInterfaces().
-QAccessibleInterface* helpWindowAccessible(const QString& className, QObject* object);
 
 }  // namespace divavadi

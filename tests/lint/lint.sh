@@ -5,7 +5,7 @@ source_dir=${1:?usage: lint.sh SOURCE_DIR BUILD_DIR}
 build_dir=${2:?usage: lint.sh SOURCE_DIR BUILD_DIR}
 cd "$source_dir"
 
-mapfile -t sources < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find game jpeg ui startup resources tests bench -name '*.cpp' -o -name '*.h')
+mapfile -t sources < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find game jpeg ui access startup resources tests bench -name '*.cpp' -o -name '*.h')
 clang-format --dry-run -Werror "${sources[@]}"
 echo "clang-format: ${#sources[@]} files clean"
 

@@ -1,5 +1,6 @@
 // Tens of thousands of random player and platform events on the real windows, each checked against the game.
 #include "AboutMe.h"
+#include "AccessibleFactory.h"
 #include "BoardGeometry.h"
 #include "BoardPanel.h"
 #include "BoardText.h"
@@ -930,7 +931,11 @@ class WindowSoakTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { testLibHandler = qInstallMessageHandler(dropOffscreenNotes); }
+    void initTestCase()
+    {
+        testLibHandler = qInstallMessageHandler(dropOffscreenNotes);
+        installAccessibleInterfaces();
+    }
     void cleanupTestCase() { qInstallMessageHandler(testLibHandler); }
 
     void randomEventsKeepWindowsAndGameTogether()

@@ -1,7 +1,8 @@
 // What assistive technology sees and hears of the windows: the board as a table of cells, the events a move,
 // a refusal and a deal send, locks and modal boxes refusing every accessibility action, and the names.
-#include "Accessibility.h"
 #include "AboutMe.h"
+#include "AccessibleEvents.h"
+#include "AccessibleFactory.h"
 #include "AccessibleTexts.h"
 #include "BoardPanel.h"
 #include "BoardText.h"
@@ -112,7 +113,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { watchAccessibleEvents(hear); }
+    void initTestCase()
+    {
+        installAccessibleInterfaces();
+        watchAccessibleEvents(hear);
+    }
     void init()
     {
         open();
@@ -177,64 +182,35 @@ private slots:
         }
     }
 
-    // Each panel's own interface, which in-process callers press, says the same as the cell it stands on.
-    void panelsNameThemselves()
+    // The cells are the one way to the tiles: a panel is no child of the table and offers nothing to press,
+    // so no caller has a second path that could say or do other than the cell.
+    void panelsOfferNothingOfTheirOwn()
     {
-        for (int i = 0; i < BlankIndex; ++i) {
-            QCOMPARE(of(form->boardPanel(i))->text(QAccessible::Name), QString::number(i + 1));
-            QCOMPARE(of(form->boardPanel(i))->role(), QAccessible::Button);
+        for (int i = 0; i < CellCount; ++i) {
+            QAccessibleInterface* panel = of(form->boardPanel(i));
+            QVERIFY(panel);
+            QVERIFY2(panel->role() != QAccessible::Button, qPrintable(QStringLiteral("panel %1").arg(i)));
+            QAccessibleActionInterface* actions = panel->actionInterface();
+            const QStringList offered = actions != nullptr ? actions->actionNames() : QStringList();
+            QVERIFY2(offered.isEmpty(),
+                qPrintable(QStringLiteral("panel %1 offers %2").arg(i).arg(offered.join(QLatin1Char(' ')))));
+            QCOMPARE(table()->indexOfChild(panel), -1);
         }
-        QCOMPARE(of(form->boardPanel(BlankIndex))->text(QAccessible::Name), QStringLiteral("Пусто"));
-        // Tile 1 starts on the last cell, the blank on the first of the last row.
-        QCOMPARE(of(form->boardPanel(0))->text(QAccessible::Description), QStringLiteral("ряд 4, столбец 4"));
-        QCOMPARE(of(form->boardPanel(BlankIndex))->text(QAccessible::Description),
-            QStringLiteral("ряд 4, столбец 1"));
+        for (int index = 0; index < table()->childCount(); ++index) {
+            QCOMPARE(cell(index)->object(), nullptr);
+        }
     }
 
-    void panelPressActsAsALeftClick()
-    {
-        QAccessibleInterface* tile4 = of(form->boardPanel(3));
-        QCOMPARE(
-            tile4->actionInterface()->actionNames(), QStringList {QAccessibleActionInterface::pressAction()});
-        press(tile4);  // right of the blank
-        QCOMPARE(form->game().moveCount(), 1);
-        QCOMPARE(form->game().cellOfPanel(3), 12);
-        QCOMPARE(tile4->text(QAccessible::Name), QStringLiteral("4"));
-        QCOMPARE(tile4->text(QAccessible::Description), QStringLiteral("ряд 4, столбец 1"));
-        QCOMPARE(of(form->boardPanel(BlankIndex))->text(QAccessible::Description),
-            QStringLiteral("ряд 4, столбец 2"));
-
-        press(of(form->boardPanel(0)));  // tile 1 cannot move
-        QCOMPARE(beeps, 1);
-        QCOMPARE(form->game().moveCount(), 2);
-
-        press(of(form->boardPanel(BlankIndex)));  // as with the mouse, the blank does nothing
-        QCOMPARE(form->game().moveCount(), 2);
-        QCOMPARE(beeps, 1);
-    }
-
-    // A winning press is a click like any other: it returns with the question up, not once it is answered;
-    // through the panel's interface and through the cell's alike.
-    void winningPressReturnsBeforeTheAnswer_data()
-    {
-        QTest::addColumn<bool>("throughCell");
-        QTest::newRow("panel") << false;
-        QTest::newRow("cell") << true;
-    }
+    // A winning press is a click like any other: it returns with the question up, not once it is answered.
     void winningPressReturnsBeforeTheAnswer()
     {
-        QFETCH(bool, throughCell);
         open(gameAt(OneMoveFromSolved));
         bool answered = false;
         whenModal([&answered](QWidget* modal) {
             answered = true;
             clickButton(qobject_cast<QMessageBox*>(modal), QStringLiteral("&No"));
         });
-        if (throughCell) {
-            pressCell(15);  // tile 15 home
-        } else {
-            press(of(form->boardPanel(14)));
-        }
+        pressCell(15);  // tile 15 home
         QVERIFY2(!answered, "the press returned only after the question was answered");
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         QVERIFY(box);

@@ -1,5 +1,6 @@
 // The help-wait window: the progress sequence tick by tick, the joke, and the main window's lock and look.
 #include "progr.h"
+#include "AccessibleFactory.h"
 #include "BoardPanel.h"
 #include "BoardText.h"
 #include "HelpTiming.h"
@@ -108,6 +109,7 @@ private:
     }
 
 private slots:
+    void initTestCase() { installAccessibleInterfaces(); }
     void init()
     {
         open();
@@ -216,7 +218,9 @@ private slots:
             QContextMenuEvent menuEvent(
                 QContextMenuEvent::Mouse, QPoint(5, 5), form->clientArea()->mapToGlobal(QPoint(5, 5)));
             QApplication::sendEvent(form->clientArea(), &menuEvent);
-            QAccessible::queryAccessibleInterface(form->boardPanel(3))
+            // A screen reader's press on the cell tile 4 stands on.
+            QAccessible::queryAccessibleInterface(form->clientArea())
+                ->child(form->game().cellOfPanel(3))
                 ->actionInterface()
                 ->doAction(QAccessibleActionInterface::pressAction());
         };

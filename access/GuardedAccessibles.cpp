@@ -1,11 +1,7 @@
-// The menu bar items and About's OK as assistive technology sees them; the install of the game's interfaces.
-#include "Accessibility.h"
+// The menu bar items and About's OK as assistive technology sees them, and when their actions are refused.
+#include "GuardedAccessibles.h"
 
-#include "AboutMe.h"
-#include "BoardArea.h"
-#include "BoardPanel.h"
 #include "My.h"
-#include "progr.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -17,11 +13,24 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include <utility>
-
 namespace divavadi {
 
 namespace {
+
+// Blocked as Qt blocks input: by the application-modal widget, unless the window is it or inside it.
+bool blockedByModal(const QWidget* window)
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) {
+        return false;
+    }
+    for (const QWidget* inside = window; inside != nullptr; inside = inside->parentWidget()) {
+        if (inside == modal) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // A caption without its access-letter marks: "&&" is a literal ampersand.
 QString withoutAccessMark(const QString& caption)
@@ -195,73 +204,7 @@ private:
     QPushButton* button() const { return static_cast<QPushButton*>(widget()); }
 };
 
-// The bar whose items an action belongs to, if it is a main window's.
-QMenuBar* mainMenuBarOf(const QAction* action)
-{
-    for (QObject* associated : action->associatedObjects()) {
-        auto* bar = qobject_cast<QMenuBar*>(associated);
-        if (bar != nullptr && qobject_cast<TForm1*>(bar->window()) != nullptr) {
-            return bar;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
-
-QAccessibleInterface* guardedAccessible(const QString& className, QObject* object)
-{
-    // Qt's menu bar asks for its items' interfaces before it makes its own.
-    if (className == QLatin1String("QAction")) {
-        auto* action = static_cast<QAction*>(object);
-        if (QMenuBar* bar = mainMenuBarOf(action)) {
-            return new MenuBarItemAccessible(bar, action);
-        }
-        return nullptr;
-    }
-    if (className == QLatin1String("QPushButton")) {
-        auto* button = static_cast<QPushButton*>(object);
-        if (qobject_cast<Tobomne*>(button->window()) != nullptr) {
-            return new GuardedButtonAccessible(button);
-        }
-    }
-    return nullptr;
-}
-
-namespace {
-
-// Blocked as Qt blocks input: by the application-modal widget, unless the window is it or inside it.
-bool blockedByModal(const QWidget* window)
-{
-    const QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr) {
-        return false;
-    }
-    for (const QWidget* inside = window; inside != nullptr; inside = inside->parentWidget()) {
-        if (inside == modal) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::function<void(QAccessibleEvent&)>& watcher()
-{
-    static std::function<void(QAccessibleEvent&)> watch;
-    return watch;
-}
-
-}  // namespace
-
-void sendAccessibleEvent(QAccessibleEvent& event)
-{
-    if (watcher()) {
-        watcher()(event);
-    }
-    QAccessible::updateAccessibility(&event);
-}
-
-void watchAccessibleEvents(std::function<void(QAccessibleEvent&)> watch) { watcher() = std::move(watch); }
 
 bool accessibleActionsRefused(const QWidget* widget)
 {
@@ -275,17 +218,14 @@ bool accessibleActionsRefused(const QWidget* widget)
     return blockedByModal(window);
 }
 
-void installAccessibleInterfaces()
+QAccessibleInterface* makeMenuBarItemAccessible(QMenuBar* bar, QAction* action)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(boardAccessible);
-        QAccessible::installFactory(boardPanelAccessible);
-        QAccessible::installFactory(guardedAccessible);
-        QAccessible::installFactory(aboutTextAccessible);
-        QAccessible::installFactory(helpWindowAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    return new MenuBarItemAccessible(bar, action);
+}
+
+QAccessibleInterface* makeGuardedButtonAccessible(QPushButton* button)
+{
+    return new GuardedButtonAccessible(button);
 }
 
 }  // namespace divavadi
