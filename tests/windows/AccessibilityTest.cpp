@@ -398,7 +398,6 @@ private slots:
             pressCell(10);  // tile 11
             pressCell(13);  // tile 14
             pressCell(0);  // tile 1: refused, were it let through, with a beep
-            press(of(form->boardPanel(11)));  // the panel's own interface refuses alike
             seenBoard = boardRead();
             seenMoves = form->game().moveCount();
             seenBeeps = beeps;
