@@ -106,12 +106,15 @@ AddModule "capture" "sd_generic" "capture.conf"
 DefaultModule capture
 EOF
     # The module recodes the text for the language it is asked for, unless the language says UTF-8: Orca
-    # 43 asks for "C" in the C locale, Orca 48 for "c".
+    # 43 asks for "C" in the C locale, Orca 48 for "c". Each is declared UTF8, the same character set by
+    # another name, so that the module does recode, into a copy of its own: speech-dispatcher 0.12 (Debian
+    # 13) frees a character's or a key's text as soon as it has handed it over, and the module spoke what
+    # was left there (Orca 48 speaks a cell named by one digit, «7», as a character).
     {
         echo "GenericExecuteSynth \"printf '%s\\\\n' \\'\$DATA\\' | tee -a '$SPEECH_FILE' | { sleep $WHOLE_SECONDS; cat >> '$WHOLE_FILE'; }\""
         local language
         for language in en en-us en-gb ru C c; do
-            echo "GenericLanguage \"$language\" \"$language\" \"utf-8\""
+            echo "GenericLanguage \"$language\" \"$language\" \"UTF8\""
             echo "AddVoice \"$language\" \"MALE1\" \"$language\""
         done
     } >"$config/modules/capture.conf"
