@@ -11,6 +11,8 @@ SPEECH_FILE="$WORK_DIR/speech"
 # cancels before then (a reader interrupting itself) is in SPEECH_FILE but not here.
 WHOLE_FILE="$WORK_DIR/speech-whole"
 WHOLE_SECONDS=${WHOLE_SECONDS:-0.15}
+# Each utterance as "LANGUAGE VOICE TEXT": what a synthesizer would be asked, espeak-ng's -v VOICE among it.
+VOICES_FILE="$WORK_DIR/speech-voices"
 SESSION_GROUPS=()
 
 # Everything below keeps to the run's folder: no home, no settings of the user's, no system bus.
@@ -91,13 +93,14 @@ start_accessibility_bus() {
 }
 
 # speech-dispatcher with one output module, the generic one, whose synthesis is to append the text to
-# SPEECH_FILE, one utterance a line, and once it has "spoken" to WHOLE_FILE; the sound goes to ALSA's
-# null device.
+# SPEECH_FILE, one utterance a line, and once it has "spoken" to WHOLE_FILE, and before that the language
+# and voice it was given with the text to VOICES_FILE; the sound goes to ALSA's null device.
 start_speech() {
     local config="$WORK_DIR/speech-dispatcher"
     mkdir -p "$config/modules" "$WORK_DIR/speech-logs"
     : >"$SPEECH_FILE"
     : >"$WHOLE_FILE"
+    : >"$VOICES_FILE"
     cat >"$config/speechd.conf" <<EOF
 LogDir "$WORK_DIR/speech-logs"
 AudioOutputMethod "alsa"
@@ -111,7 +114,9 @@ EOF
     # 13) frees a character's or a key's text as soon as it has handed it over, and the module spoke what
     # was left there (Orca 48 speaks a cell named by one digit, «7», as a character).
     {
-        echo "GenericExecuteSynth \"printf '%s\\\\n' \\'\$DATA\\' | tee -a '$SPEECH_FILE' | { sleep $WHOLE_SECONDS; cat >> '$WHOLE_FILE'; }\""
+        # The module fills in the first $DATA only.
+        echo "GenericExecuteSynth \"text=\\'\$DATA\\'; printf '%s %s %s\\\\n' '\$LANGUAGE' '\$VOICE' \\\"\$text\\\" >> '$VOICES_FILE';" \
+            "printf '%s\\\\n' \\\"\$text\\\" | tee -a '$SPEECH_FILE' | { sleep $WHOLE_SECONDS; cat >> '$WHOLE_FILE'; }\""
         local language
         for language in en en-us en-gb ru C c; do
             echo "GenericLanguage \"$language\" \"$language\" \"UTF8\""
