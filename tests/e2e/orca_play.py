@@ -1,7 +1,8 @@
-"""Plays the first deal by ear: Orca is running and speaks into a file; every press is followed by what
-Orca says of it. Usage: orca_play.py SOLVER SPEECH_FILE WHOLE_FILE MAIN_WINDOW_ID (WHOLE_FILE: what was
-spoken to its end)"""
+"""Plays the first deal by ear: Orca is running in Russian and speaks into a file; every press is followed by
+what Orca says of it. Usage: orca_play.py SOLVER SPEECH_FILE WHOLE_FILE VOICES_FILE MAIN_WINDOW_ID
+(WHOLE_FILE: what was spoken to its end; VOICES_FILE: "LANGUAGE VOICE TEXT" an utterance)"""
 
+import re
 import subprocess
 import sys
 import time
@@ -9,6 +10,8 @@ import time
 from atspi_game import MAIN_TITLE, Failure, Game, neighbours, place, solution, wait_until, win_prompt
 
 REFUSED = "Эту фишку нельзя сдвинуть"
+# «Screen reader on.», the first thing Orca says, in its Russian.
+ORCA_ON = "Чтение с экрана включено"
 
 
 class Speech:
@@ -19,8 +22,10 @@ class Speech:
         self.seen = 0
 
     def lines(self):
-        with open(self.path, encoding="utf-8") as file:
-            return file.read().splitlines()
+        """The lines written to their end: one being written may stop inside a letter."""
+        with open(self.path, "rb") as file:
+            text = file.read()
+        return text[: text.rfind(b"\n") + 1].decode("utf-8").splitlines()
 
     def mark(self):
         """Past all said so far, once Orca has been quiet for a moment: a row it is reading goes on."""
@@ -39,14 +44,23 @@ class Speech:
         try:
             heard = wait_until(what, seconds, lambda: (lambda lines: lines if test(lines) else None)(self.new()))
         except Failure:
-            raise Failure(f"Orca did not say {what}; it said {self.new()!r}") from None
+            said_instead = f"it said {self.new()!r}" if self.new() else "it said nothing"
+            raise Failure(f"Orca did not say {what}; {said_instead}") from None
         self.seen += len(heard)
         return heard
 
 
+def spoken(line):
+    """A line as compared: Orca 43 closes an utterance with a full stop, Orca 48 not always."""
+    return line.strip().rstrip(".").strip()
+
+
 def only_refusal(lines):
-    """The refusal and nothing else; Orca 48 says the role «notification» as an utterance of its own."""
-    return said(lines, REFUSED) and all(REFUSED in line or line.strip() == "notification" for line in lines)
+    """The refusal once, and nothing said of a tile or a place: besides it, Orca says at most the role
+    («уведомление», an utterance of its own in Orca 48)."""
+    return sum(REFUSED in line for line in lines) == 1 and not any(
+        re.search(r"\d", line) for line in lines if REFUSED not in line
+    )
 
 
 def said(lines, *parts):
@@ -58,10 +72,12 @@ def key(window, name):
 
 
 def main():
-    solver, speech_file, whole_file, window = sys.argv[1:5]
+    solver, speech_file, whole_file, voices_file, window = sys.argv[1:6]
     speech = Speech(speech_file)
     # Started after the game: it must find the game all the same.
     game = Game()
+    if not speech.lines()[0].startswith(ORCA_ON):
+        raise Failure(f"Orca's first words were {speech.lines()[0]!r}, not «{ORCA_ON}.»: it is not in Russian")
 
     # Orca reads the active window as it starts, or once the window is activated.
     subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
@@ -99,14 +115,14 @@ def main():
             whole = Speech(whole_file)
             whole.seen = whole_seen
             try:
-                spoken = whole.hear("the win to its end", lambda lines: said(lines, *parts), seconds=5)
+                spoken_whole = whole.hear("the win to its end", lambda lines: said(lines, *parts), seconds=5)
             except Failure:
                 raise Failure(f"the win was cut: heard {heard!r}, spoken to the end {whole.new()!r}") from None
-            print(f"orca: the win, spoken to the end: {spoken!r}")
+            print(f"orca: the win, spoken to the end: {spoken_whole!r}")
         else:
             heard = speech.hear(
                 f"tile {tile} and {place(to)}",
-                lambda lines: any(line == f"{tile}." or line.startswith(f"{tile}, ") for line in lines)
+                lambda lines: any(spoken(line) == tile or line.startswith(f"{tile}, ") for line in lines)
                 and said(lines, place(to)),
             )
         if said(heard, REFUSED):
@@ -156,6 +172,13 @@ def main():
     if not game.button(alert, "No") or not game.button(alert, "No").do_action(0):
         raise Failure("the prompt's No could not be pressed")
     wait_until("the prompt to close", 5, lambda: game.window("alert") is None)
+
+    # Everything was handed to the synthesizer as Russian: espeak-ng would be given -v ru.
+    voices = Speech(voices_file).lines()
+    other = [line for line in voices if not line.startswith("ru ru ")]
+    if other:
+        raise Failure(f"{len(other)} of {len(voices)} utterances were not in Russian: {other[:5]!r}")
+    print(f"orca: all {len(voices)} utterances given to the synthesizer as language ru, voice ru")
 
 
 if __name__ == "__main__":
