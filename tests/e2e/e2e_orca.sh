@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Orca plays the game by ear on a private Xvfb with openbox, in Russian as the game's player has it: started
-# after the game, it still finds it; it says each move's tile and place, the refusal, nothing for the blank,
-# and the win with its count, every word to the synthesizer in Russian.
+# after the game, it still finds it; its own flat review keys, pressed as X key events, read the board and
+# click tiles; it says each move's tile and place, the refusal, nothing for the blank, and the win with its
+# count, every word to the synthesizer in Russian.
 set -euo pipefail
 source "$(dirname "$0")/../harness/x-session.sh"
 source "$(dirname "$0")/screen-reader-session.sh"
