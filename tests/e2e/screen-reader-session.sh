@@ -160,8 +160,9 @@ start_orca() {
 # nothing outside its folder.
 build_russian_locale() {
     local folder="$WORK_DIR/locales"
-    command -v localedef >/dev/null && [[ -f /usr/share/i18n/locales/ru_RU ]] ||
+    if ! command -v localedef >/dev/null || [[ ! -f /usr/share/i18n/locales/ru_RU ]]; then
         fail "no localedef or no ru_RU source: scripts/install-deps.sh test installs locales"
+    fi
     mkdir -p "$folder"
     localedef -i ru_RU -f UTF-8 "$folder/ru_RU.UTF-8" >"$WORK_DIR/localedef.log" 2>&1 ||
         fail "localedef could not build ru_RU.UTF-8: $(cat "$WORK_DIR/localedef.log")"
