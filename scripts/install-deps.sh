@@ -28,8 +28,9 @@ test+=(diffoscope-minimal)
 # The Wayland run: a compositor with its X server, and Qt's Wayland plugin as desktops have it.
 test+=(weston xwayland qt6-wayland)
 # The screen-reader runs: a session bus, the accessibility bus and registry, a client of it in Python, Orca
-# and the speech server it speaks through.
-test+=(dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi orca speech-dispatcher)
+# and the speech server it speaks through; the locales' sources, from which the Orca run builds the Russian
+# locale it plays in with localedef (libc-bin's, on every Debian).
+test+=(dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi orca speech-dispatcher locales)
 # The fuzz target is configured with the tests, whose configuration looks for GoogleTest and the X test headers.
 # clang and its runtime (libFuzzer, the sanitizers) by their unversioned names, the release's own version of each.
 fuzz=("${build[@]}" clang libclang-rt-dev libgtest-dev libx11-dev libxtst-dev)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Orca plays the game by ear on a private Xvfb with openbox: started after the game, it still finds it; it
-# says each move's tile and place, the refusal, nothing for the blank, and the win with its count.
+# Orca plays the game by ear on a private Xvfb with openbox, in Russian as the game's player has it: started
+# after the game, it still finds it; its own flat review keys, pressed as X key events, read the board and
+# click tiles; it says each move's tile and place, the refusal, nothing for the blank, and the win with its
+# count, every word to the synthesizer in Russian.
 set -euo pipefail
 source "$(dirname "$0")/../harness/x-session.sh"
 source "$(dirname "$0")/screen-reader-session.sh"
@@ -13,11 +15,11 @@ start_openbox
 start_session_bus
 start_accessibility_bus
 start_speech
-# The game in the C locale, whatever the caller's, so that Qt's own texts are the English ones.
-LC_ALL=C.UTF-8 start_game "$binary"
-start_orca
+build_russian_locale
+start_game env "${RUSSIAN[@]}" "$binary"
+start_orca "${RUSSIAN[@]}"
 
-"$PYTHON" "$(dirname "$0")/orca_play.py" "$solver" "$SPEECH_FILE" "$WHOLE_FILE" "$WINDOW" \
+"$PYTHON" "$(dirname "$0")/orca_play.py" "$solver" "$SPEECH_FILE" "$WHOLE_FILE" "$VOICES_FILE" "$WINDOW" \
     || fail "what Orca said, the last lines: $(tail -n 20 "$SPEECH_FILE")"
 
 xdotool windowactivate --sync "$WINDOW" key alt+x

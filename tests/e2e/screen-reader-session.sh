@@ -11,6 +11,8 @@ SPEECH_FILE="$WORK_DIR/speech"
 # cancels before then (a reader interrupting itself) is in SPEECH_FILE but not here.
 WHOLE_FILE="$WORK_DIR/speech-whole"
 WHOLE_SECONDS=${WHOLE_SECONDS:-0.15}
+# Each utterance as "LANGUAGE VOICE TEXT": what a synthesizer would be asked, espeak-ng's -v VOICE among it.
+VOICES_FILE="$WORK_DIR/speech-voices"
 SESSION_GROUPS=()
 
 # Everything below keeps to the run's folder: no home, no settings of the user's, no system bus.
@@ -98,6 +100,7 @@ start_speech() {
     mkdir -p "$config/modules" "$WORK_DIR/speech-logs"
     : >"$SPEECH_FILE"
     : >"$WHOLE_FILE"
+    : >"$VOICES_FILE"
     cat >"$config/speechd.conf" <<EOF
 LogDir "$WORK_DIR/speech-logs"
 AudioOutputMethod "alsa"
@@ -106,12 +109,18 @@ AddModule "capture" "sd_generic" "capture.conf"
 DefaultModule capture
 EOF
     # The module recodes the text for the language it is asked for, unless the language says UTF-8: Orca
-    # 43 asks for "C" in the C locale, Orca 48 for "c".
+    # asks for its locale's, "ru-ru" in Russian (which the module takes as "ru"); Orca 43 asks for "C" in
+    # the C locale, Orca 48 for "c". Each is declared UTF8, the same character set by another name, so that
+    # the module does recode, into a copy of its own: speech-dispatcher 0.12 (Debian 13) frees a character's
+    # or a key's text as soon as it has handed it over, and the module spoke what was left there (Orca 48
+    # speaks a cell named by one digit, «7», as a character).
     {
-        echo "GenericExecuteSynth \"printf '%s\\\\n' \\'\$DATA\\' | tee -a '$SPEECH_FILE' | { sleep $WHOLE_SECONDS; cat >> '$WHOLE_FILE'; }\""
+        # The module fills in the first $DATA only.
+        echo "GenericExecuteSynth \"text=\\'\$DATA\\'; printf '%s %s %s\\\\n' '\$LANGUAGE' '\$VOICE' \\\"\$text\\\" >> '$VOICES_FILE';" \
+            "printf '%s\\\\n' \\\"\$text\\\" | tee -a '$SPEECH_FILE' | { sleep $WHOLE_SECONDS; cat >> '$WHOLE_FILE'; }\""
         local language
         for language in en en-us en-gb ru C c; do
-            echo "GenericLanguage \"$language\" \"$language\" \"utf-8\""
+            echo "GenericLanguage \"$language\" \"$language\" \"UTF8\""
             echo "AddVoice \"$language\" \"MALE1\" \"$language\""
         done
     } >"$config/modules/capture.conf"
@@ -121,11 +130,12 @@ EOF
         10 test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock"
 }
 
-# Orca with settings of its own and their defaults; it is up once it has said so. Orca allows one instance a
-# user and ends any other at start: each run's Orca has process and mount namespaces of its own, with a /proc
-# of its own, where it sees no other Orca and no other sees it (as root directly, otherwise through a user
-# namespace mapping the user to itself). The root's propagation is left as it is, which a chroot cannot
-# change; /proc alone is made private before the new one covers it, so nothing reaches the outer /proc.
+# start_orca [VARIABLE=VALUE...]: Orca with settings of its own and their defaults, in the environment given
+# (its locale, say); it is up once it has said so. Orca allows one instance a user and ends any other at
+# start: each run's Orca has process and mount namespaces of its own, with a /proc of its own, where it sees
+# no other Orca and no other sees it (as root directly, otherwise through a user namespace mapping the user
+# to itself). The root's propagation is left as it is, which a chroot cannot change; /proc alone is made
+# private before the new one covers it, so nothing reaches the outer /proc.
 start_orca() {
     local debug=() isolate=(unshare --mount --propagation unchanged --pid --fork --)
     [[ -n "${DIVAVADI_ORCA_DEBUG:-}" ]] && debug=(--debug-file="$DIVAVADI_ORCA_DEBUG")
@@ -138,7 +148,23 @@ start_orca() {
         echo "SKIP: this machine refuses the namespaces Orca runs in (process and mount namespaces with a /proc of their own$([[ $(id -u) -eq 0 ]] || echo ', in a user namespace')): $("${isolate[@]}" sh -c "$inside" sh true 2>&1 | tr '\n' ' ')" >&2
         exit "$SKIP_CODE"
     fi
-    in_group "$WORK_DIR/orca.log" env LC_ALL=C.UTF-8 "${isolate[@]}" \
+    in_group "$WORK_DIR/orca.log" env "$@" "${isolate[@]}" \
         sh -c "$inside" sh orca --user-prefs "$WORK_DIR/orca" "${debug[@]}"
-    wait_for "Orca did not speak: $(cat "$WORK_DIR/orca.log")" 20 grep -q 'Screen reader on' "$SPEECH_FILE"
+    # Its first words, «Screen reader on.» in the language of its locale.
+    wait_for "Orca did not speak: $(cat "$WORK_DIR/orca.log")" 20 test -s "$SPEECH_FILE"
+}
+
+# build_russian_locale: ru_RU.UTF-8 built into the run's folder, and RUSSIAN set to the environment of a
+# player of this game, for env: LANG=ru_RU.UTF-8 with LOCPATH naming that folder, and none of the caller's
+# variables that would override it. A machine need not have the locale generated, and the run changes
+# nothing outside its folder.
+build_russian_locale() {
+    local folder="$WORK_DIR/locales"
+    if ! command -v localedef >/dev/null || [[ ! -f /usr/share/i18n/locales/ru_RU ]]; then
+        fail "no localedef or no ru_RU source: scripts/install-deps.sh test installs locales"
+    fi
+    mkdir -p "$folder"
+    localedef -i ru_RU -f UTF-8 "$folder/ru_RU.UTF-8" >"$WORK_DIR/localedef.log" 2>&1 ||
+        fail "localedef could not build ru_RU.UTF-8: $(cat "$WORK_DIR/localedef.log")"
+    RUSSIAN=(LOCPATH="$folder" LANG=ru_RU.UTF-8 LC_ALL= LC_CTYPE= LC_MESSAGES= LANGUAGE=)
 }

@@ -100,9 +100,11 @@ wait_window() {
     fail "no window titled $1 within $seconds s"
 }
 
-# start_game BINARY: starts it and waits (up to 10 s) for its main window.
+# start_game BINARY, or start_game env VARIABLE=VALUE... BINARY: starts it and waits (up to 10 s) for its main
+# window. Through env, not as the function's own assignments, a locale that only LOCPATH finds leaves the
+# shell's locale as it is (bash warns of every LC_ALL it cannot set for itself).
 start_game() {
-    "$1" >"$WORK_DIR/game.log" 2>&1 &
+    "$@" >"$WORK_DIR/game.log" 2>&1 &
     GAME_PID=$!
     WINDOW=$(wait_window "$MAIN_TITLE_PATTERN") || exit 1
 }
