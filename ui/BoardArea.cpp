@@ -68,22 +68,27 @@ void BoardArea::setPressesRefused(bool refused)
     }
 }
 
-void BoardArea::tileMoved(int fromCell, int toCell, const QString& winQuestion)
+void BoardArea::tileMoved(int fromCell, int toCell, bool winning)
 {
     send(this, fromCell, QAccessible::NameChanged);
     send(this, toCell, QAccessible::NameChanged);
     // The win prompt takes the focus at once, and a screen reader keeps only the latest of two focus
-    // changes it has not read yet, and cuts what it was saying when the prompt's button takes the focus:
-    // the winning move and the question are said whole, in one notification.
-    if (!winQuestion.isEmpty()) {
+    // changes it has not read yet: the winning tile is said with the question instead.
+    if (winning) {
         // Where the focus comes back to once the prompt has gone.
         focus_ = toCell;
-        const BoardPanel* tile = panelAt(toCell);
-        const QString caption = tile != nullptr ? tile->text() : QString();
-        announcer_->say(spoken::winningMove(caption, rowOf(toCell) + 1, columnOf(toCell) + 1, winQuestion));
         return;
     }
     giveAccessibleFocus(toCell);
+}
+
+void BoardArea::sayWinningMove(const QString& question)
+{
+    const BoardPanel* tile = focus_ != TableFocus ? panelAt(focus_) : nullptr;
+    if (tile == nullptr) {
+        return;
+    }
+    announcer_->say(spoken::winningMove(tile->text(), rowOf(focus_) + 1, columnOf(focus_) + 1, question));
 }
 
 void BoardArea::pressRefused() { announcer_->say(spoken::tileCannotMove()); }

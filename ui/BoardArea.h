@@ -30,10 +30,12 @@ public:
 
     // The window tells the board what happened, and the board tells assistive technology. A move
     // renames the two cells it changed and gives the accessibility focus to the tile's new cell, which
-    // a screen reader reads out; the winning move, whose `winQuestion` is the prompt's text, is said as
-    // one notification, the tile, its place and the question; a refusal is said as a notification; a deal
-    // renames every cell and gives the focus to the board itself.
-    void tileMoved(int fromCell, int toCell, const QString& winQuestion = QString());
+    // a screen reader reads out; the winning move gives it none, as the win prompt takes the focus, and is
+    // said by `sayWinningMove` once the prompt holds it: one notification, the tile, its place and the
+    // prompt's `question`; a refusal is said as a notification; a deal renames every cell and gives the focus
+    // to the board itself.
+    void tileMoved(int fromCell, int toCell, bool winning = false);
+    void sayWinningMove(const QString& question);
     void pressRefused();
     void dealt();
     // The window is the player's again (after a box, the colour chooser or the help): the focus goes back

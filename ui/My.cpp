@@ -18,14 +18,24 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 namespace divavadi {
+
+namespace {
+
+// How long the winning move waits for the prompt to take the focus before it is said anyway.
+constexpr int WinSaidAtTheLatest = 1000;
+
+}  // namespace
 
 TForm1::TForm1(Game game, QWidget* parent)
     : QMainWindow(parent),
@@ -257,8 +267,7 @@ void TForm1::panelsTraded(int panelA, int panelB)
     placePanel(panelB);
     // Out of a shuffle, a trade is a move: the blank stands where the tile was.
     const int tile = panelA == BlankIndex ? panelB : panelA;
-    board_->tileMoved(game_.cellOfPanel(BlankIndex), game_.cellOfPanel(tile),
-        game_.isSolved() ? winPromptText(game_.moveCount()) : QString());
+    board_->tileMoved(game_.cellOfPanel(BlankIndex), game_.cellOfPanel(tile), game_.isSolved());
 }
 
 void TForm1::shuffled()
@@ -305,6 +314,28 @@ void TForm1::askPlayAgain(int moveCount)
         inputLock_->unlock(Lock::WinPrompt);
     });
     box->show();
+    sayWinOnceAsked(box, winPromptText(moveCount));
+}
+
+// A screen reader cuts what it is saying when the focus moves, and the box takes the focus only once the
+// window system activates it: the winning move and the question are said after that, so that nothing the
+// box brings cuts them; with no activation, after a moment all the same.
+void TForm1::sayWinOnceAsked(QMessageBox* box, const QString& question)
+{
+    auto said = std::make_shared<bool>(false);
+    const auto sayOnce = [board = QPointer<BoardArea>(board_), said, question] {
+        if (!*said && board != nullptr) {
+            *said = true;
+            board->sayWinningMove(question);
+        }
+    };
+    connect(qApp, &QApplication::focusChanged, box, [box, sayOnce](QWidget* /*old*/, QWidget* now) {
+        // Qt tells assistive technology of the new focus once this signal has returned.
+        if (now != nullptr && box->isAncestorOf(now)) {
+            QTimer::singleShot(0, box, sayOnce);
+        }
+    });
+    QTimer::singleShot(WinSaidAtTheLatest, box, sayOnce);
 }
 
 }  // namespace divavadi

@@ -16,6 +16,7 @@ class QColorDialog;
 class QKeySequence;
 class QMenu;
 class QMenuBar;
+class QMessageBox;
 
 namespace divavadi {
 
@@ -96,6 +97,7 @@ private:
     void placePanel(int index);
     void setFormColor(const QColor& color);
     void askPlayAgain(int moveCount);
+    void sayWinOnceAsked(QMessageBox* box, const QString& question);
 
     void panelsTraded(int panelA, int panelB) override;
     void beep() override;

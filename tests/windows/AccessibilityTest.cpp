@@ -48,6 +48,8 @@ struct Heard {
     QAccessibleInterface* iface;
     QString name;
     bool disabledChanged;
+    // The keyboard focus was inside the application-modal box, which had taken it, when this was sent.
+    bool modalFocused;
 };
 
 std::vector<Heard> heard;
@@ -57,8 +59,11 @@ void hear(QAccessibleEvent& event)
     QAccessibleInterface* iface = event.accessibleInterface();
     const bool disabled = event.type() == QAccessible::StateChanged
         && static_cast<QAccessibleStateChangeEvent&>(event).changedStates().disabled;
-    heard.push_back(
-        {event.type(), iface, iface != nullptr ? iface->text(QAccessible::Name) : QString(), disabled});
+    const QWidget* modal = QApplication::activeModalWidget();
+    const QWidget* focus = QApplication::focusWidget();
+    const bool modalFocused = modal != nullptr && focus != nullptr && modal->isAncestorOf(focus);
+    const QString name = iface != nullptr ? iface->text(QAccessible::Name) : QString();
+    heard.push_back({event.type(), iface, name, disabled, modalFocused});
 }
 
 QAccessibleInterface* of(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
@@ -308,20 +313,26 @@ private slots:
     {
         open(gameAt(OneMoveFromSolved));
         heard.clear();
-        whenModal(
-            [](QWidget* modal) { clickButton(qobject_cast<QMessageBox*>(modal), QStringLiteral("&No")); });
+        // Answered once the win has been said, and in any case: a failed check leaves no box up.
+        whenModal([](QWidget* modal) {
+            QTRY_VERIFY(!heardOf(QAccessible::ObjectShow).empty());
+            clickButton(qobject_cast<QMessageBox*>(modal), QStringLiteral("&No"));
+        });
         pressCell(15);  // tile 15 home
+        // Not before the prompt holds the focus, whose move would cut it.
+        QVERIFY(heardOf(QAccessible::ObjectShow).empty());
+        QTRY_VERIFY(!locked());
         const auto shown = heardOf(QAccessible::ObjectShow);
-        QVERIFY(!shown.empty());
+        QCOMPARE(shown.size(), std::size_t {1});
         // Its home, cell 14, and the question, in one notification: a reader cuts neither.
         QCOMPARE(
             shown[0].name, QStringLiteral("15, ряд 4, столбец 3. Вы сделали 1 ходов. Хотите сыграть еще?"));
         QCOMPARE(shown[0].iface->role(), QAccessible::Notification);
+        QVERIFY2(shown[0].modalFocused, "the win was said before the prompt held the focus");
         for (const Heard& focus : heardOf(QAccessible::Focus)) {
             QVERIFY2(
                 focus.iface == nullptr || focus.iface->role() != QAccessible::Cell, "a cell took the focus");
         }
-        QTRY_VERIFY(!locked());
     }
 
     // A deal renames every cell and gives the focus to the board: a reader says a new board is up.
