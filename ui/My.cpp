@@ -18,14 +18,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <utility>
 
 namespace divavadi {
@@ -322,20 +320,21 @@ void TForm1::askPlayAgain(int moveCount)
 // box brings cuts them; with no activation, after a moment all the same.
 void TForm1::sayWinOnceAsked(QMessageBox* box, const QString& question)
 {
-    auto said = std::make_shared<bool>(false);
-    const auto sayOnce = [board = QPointer<BoardArea>(board_), said, question] {
-        if (!*said && board != nullptr) {
-            *said = true;
-            board->sayWinningMove(question);
-        }
-    };
-    connect(qApp, &QApplication::focusChanged, box, [box, sayOnce](QWidget* /*old*/, QWidget* now) {
+    auto* due = new QTimer(box);
+    due->setSingleShot(true);
+    connect(due, &QTimer::timeout, box, [this, question, due] {
+        // Once: the timer goes, and its watch of the focus with it, so a focus moving between the box's
+        // buttons says nothing more.
+        due->deleteLater();
+        board_->sayWinningMove(question);
+    });
+    connect(qApp, &QApplication::focusChanged, due, [box, due](QWidget* /*old*/, QWidget* now) {
         // Qt tells assistive technology of the new focus once this signal has returned.
         if (now != nullptr && box->isAncestorOf(now)) {
-            QTimer::singleShot(0, box, sayOnce);
+            due->start(0);
         }
     });
-    QTimer::singleShot(WinSaidAtTheLatest, box, sayOnce);
+    due->start(WinSaidAtTheLatest);
 }
 
 }  // namespace divavadi
