@@ -329,9 +329,14 @@ private slots:
             shown[0].name, QStringLiteral("15, ряд 4, столбец 3. Вы сделали 1 ходов. Хотите сыграть еще?"));
         QCOMPARE(shown[0].iface->role(), QAccessible::Notification);
         QVERIFY2(shown[0].modalFocused, "the win was said before the prompt held the focus");
-        for (const Heard& focus : heardOf(QAccessible::Focus)) {
-            QVERIFY2(
-                focus.iface == nullptr || focus.iface->role() != QAccessible::Cell, "a cell took the focus");
+        // Up to the win, no cell took the focus; once the prompt has gone, the winning cell takes it back.
+        for (const Heard& event : heard) {
+            if (event.type == QAccessible::ObjectShow) {
+                break;
+            }
+            const bool cellFocused = event.type == QAccessible::Focus && event.iface != nullptr
+                && event.iface->role() == QAccessible::Cell;
+            QVERIFY2(!cellFocused, "a cell took the focus");
         }
     }
 
