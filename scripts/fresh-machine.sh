@@ -1,22 +1,26 @@
 #!/usr/bin/env bash
 # The README's commands on a fresh Debian: a minimal root of the release from debootstrap with a clean clone of
 # HEAD, ./scripts/play.sh run there until the game's window maps on a private Xvfb and Alt+X ends it with 0,
-# then with --tests ./scripts/test.sh there too (--dbus-x11 first installs dbus-x11 in the root).
-# usage: scripts/fresh-machine.sh [--suite bookworm|trixie] [--tests] [--dbus-x11]
+# then with --tests ./scripts/test.sh there too (--dbus-x11 first installs dbus-x11 in the root). Both run as
+# an ordinary user of the root's own who has sudo, as a newcomer runs them, or with --as root as root.
+# usage: scripts/fresh-machine.sh [--suite bookworm|trixie] [--as user|root] [--tests] [--dbus-x11]
 #        (as root; no terminal or DISPLAY needed; the suite defaults to the host's own release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 
-usage="usage: $0 [--suite bookworm|trixie] [--tests] [--dbus-x11]"
+usage="usage: $0 [--suite bookworm|trixie] [--as user|root] [--tests] [--dbus-x11]"
 host_suite=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
 suite=$host_suite
 tests=0
 dbus_x11=0
+as=user
 while (($#)); do
     case "$1" in
         --suite) suite=${2:-}; shift ;;
         --suite=*) suite=${1#--suite=} ;;
+        --as) as=${2:-}; shift ;;
+        --as=*) as=${1#--as=} ;;
         --tests) tests=1 ;;
         --dbus-x11) dbus_x11=1 tests=1 ;;
         *) echo "$usage" >&2; exit 2 ;;
@@ -27,14 +31,23 @@ case "$suite" in
     bookworm | trixie) ;;
     *) echo "fresh-machine: no such release '$suite' here; $usage" >&2; exit 2 ;;
 esac
-# Every line names the release, as CI runs one after another.
-STEPS_PREFIX="fresh-machine $suite"
+case "$as" in
+    user | root) ;;
+    *) echo "fresh-machine: --as takes user or root, not '$as'; $usage" >&2; exit 2 ;;
+esac
+# Every line names the release and the user, as CI runs one after another.
+STEPS_PREFIX="fresh-machine $suite as $as"
 if [[ $(id -u) -ne 0 ]]; then
     echo "fresh-machine: debootstrap, mounts and chroot need root" >&2
     exit 2
 fi
 
-mirror=http://deb.debian.org/debian
+# The host's own Debian mirror, as its apt sources name it, for the release and for its security updates: the
+# root of another release is made from the same mirror, the way this machine reaches it.
+source "$repo/scripts/apt-sources.sh"
+mirror=$(debian_mirror "$host_suite")
+security_mirror=$(debian_mirror "$host_suite-security")
+[[ -n "$mirror" ]] || { echo "fresh-machine: the host's apt sources name no mirror for $host_suite" >&2; exit 1; }
 # Only the pristine debootstrap result is kept between runs; every run unpacks it anew, so nothing that an
 # earlier run installed is ever found again.
 cache=/var/cache/divavadi-fresh
@@ -70,9 +83,11 @@ trap finish EXIT
 
 source "$repo/scripts/steps.sh"
 
-# in_root [--offline] COMMAND: runs COMMAND in the root in a mount namespace of its own, holding /proc, the
-# host's /dev and the host's X socket folder; --offline adds a network namespace with no network at all. No
-# LANG, LC_ALL or LC_CTYPE: the C locale, as a bare container, cron or "su -" give it.
+# in_root [--offline] COMMAND: runs COMMAND as root in the root, in a mount namespace of its own whose root it
+# is (pivot_root, not chroot: the kernel refuses a chrooted process a user namespace, which the suites make
+# as an ordinary user), holding /proc, the host's /dev and the host's X socket folder; --offline adds a network
+# namespace with no network at all. No LANG, LC_ALL or LC_CTYPE: the C locale, as a bare container, cron or
+# "su -" give it.
 in_root() {
     local namespaces=(--mount --propagation private)
     if [[ "$1" == --offline ]]; then
@@ -82,12 +97,31 @@ in_root() {
     unshare "${namespaces[@]}" -- bash -c '
         root=$1 display=$2
         shift 2
+        mount --bind "$root" "$root"
         mount -t proc proc "$root/proc"
         mount --rbind /dev "$root/dev"
         if [[ -n "$display" ]]; then mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"; fi
-        exec chroot "$root" /usr/bin/env -i HOME=/root ${display:+DISPLAY=$display} \
+        mkdir -p "$root/.host"
+        cd "$root"
+        pivot_root . .host
+        umount -l /.host
+        exec /usr/bin/env -i HOME=/root ${display:+DISPLAY=$display} \
             PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
     ' bash "$root" "${IN_ROOT_DISPLAY:-}" "$@" </dev/null
+}
+# as_player [--offline] COMMAND: runs COMMAND in the clone of HEAD, as the user the run is for.
+as_player() {
+    local offline=()
+    if [[ "$1" == --offline ]]; then
+        offline=(--offline)
+        shift
+    fi
+    if [[ "$as" == root ]]; then
+        in_root "${offline[@]}" bash -c 'cd /root/divavadi && "$@"' bash "$@"
+    else
+        in_root "${offline[@]}" runuser -u player -- env HOME=/home/player USER=player LOGNAME=player \
+            bash -c 'cd ~/divavadi && "$@"' bash "$@"
+    fi
 }
 
 step "host packages"
@@ -126,13 +160,13 @@ URIs: $mirror
 Suites: $suite $suite-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb
-URIs: $mirror-security
-Suites: $suite-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
+    if [[ -n "$security_mirror" ]]; then
+        printf '\n%s\n' "Types: deb" "URIs: $security_mirror" "Suites: $suite-security" "Components: main" \
+            "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" >>"$root/etc/apt/sources.list.d/debian.sources"
+    else
+        echo "$STEPS_PREFIX: note: the host's apt sources name no security mirror, so the root has none"
+    fi
     for setting in /etc/apt/apt.conf.d/*; do
         dpkg -S "$setting" >/dev/null 2>&1 || cp -a "$setting" "$root/etc/apt/apt.conf.d/"
     done
@@ -141,10 +175,25 @@ cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 release="Debian $(sed -n 's/^VERSION_ID="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$root/etc/os-release") ($suite)"
 mkdir -p -m 1777 "$root/tmp/.X11-unix"
 
+if [[ "$as" == user ]]; then
+    # A user as a desktop installer makes one: a home of its own and sudo, which install-deps.sh asks for the
+    # packages; sudo is all that the root gets beyond debootstrap's minimal system.
+    step "an ordinary user with sudo"
+    in_root bash -c 'apt-get update -q && apt-get install -y -q --no-install-recommends sudo &&
+        useradd --create-home --shell /bin/bash player &&
+        echo "player ALL=(ALL:ALL) NOPASSWD: ALL" >/etc/sudoers.d/player && chmod 440 /etc/sudoers.d/player' \
+        >"$WORK_DIR/user.log" 2>&1 || { tail -n 20 "$WORK_DIR/user.log" >&2; false; }
+    clone=$root/home/player/divavadi
+else
+    clone=$root/root/divavadi
+fi
+
 step "clean clone of HEAD"
 head=$(git rev-parse HEAD)
-git clone -q --no-hardlinks "$repo" "$root/root/divavadi"
-git -C "$root/root/divavadi" checkout -q --detach "$head"
+git clone -q --no-hardlinks "$repo" "$clone"
+git -C "$clone" checkout -q --detach "$head"
+# Owned by the user, as a clone of its own is.
+[[ "$as" == root ]] || chown -R --reference="$root/home/player" "$clone"
 [[ -z "$(git status --porcelain --untracked-files=no)" ]] ||
     echo "$STEPS_PREFIX: note: the work tree has uncommitted changes; the root has HEAD $head without them"
 echo "$STEPS_PREFIX: HEAD $(git log -1 --format='%h %s')"
@@ -152,7 +201,7 @@ echo "$STEPS_PREFIX: HEAD $(git log -1 --format='%h %s')"
 step "./scripts/play.sh: packages, build, the game's window"
 start_xvfb
 export GAME_LOG=$WORK_DIR/play.log
-IN_ROOT_DISPLAY=$DISPLAY in_root bash -c 'cd /root/divavadi && ./scripts/play.sh' >"$GAME_LOG" 2>&1 &
+IN_ROOT_DISPLAY=$DISPLAY as_player ./scripts/play.sh >"$GAME_LOG" 2>&1 &
 GAME_PID=$!
 # The build comes first, hence the long wait; a failure ends the wait at once with the log's tail.
 WINDOW=$(wait_window "$MAIN_TITLE_PATTERN" 3600)
@@ -175,11 +224,11 @@ if (( tests )); then
             { tail -n 20 "$WORK_DIR/dbus-x11.log" >&2; false; }
     fi
     step "test packages"
-    in_root bash -c 'cd /root/divavadi && ./scripts/install-deps.sh test' >"$WORK_DIR/test-deps.log" 2>&1 ||
+    as_player ./scripts/install-deps.sh test >"$WORK_DIR/test-deps.log" 2>&1 ||
         { tail -n 20 "$WORK_DIR/test-deps.log" >&2; false; }
     # Offline, so the suite's own Xvfb servers and buses cannot meet anything on the host.
     step "./scripts/test.sh"
-    if ! in_root --offline bash -c 'cd /root/divavadi && ./scripts/test.sh' >"$WORK_DIR/test.log" 2>&1; then
+    if ! as_player --offline ./scripts/test.sh >"$WORK_DIR/test.log" 2>&1; then
         # What each failed test printed (the presets print it on failure), then the summary.
         grep -A 25 -E '\*\*\*(Failed|Timeout|Exception)' "$WORK_DIR/test.log" | head -n 300 >&2 || true
         tail -n 20 "$WORK_DIR/test.log" >&2
@@ -191,4 +240,4 @@ if (( tests )); then
     if (( dbus_x11 )); then passed+=" with dbus-x11 installed"; fi
 fi
 end_step
-echo "$STEPS_PREFIX: passed on a fresh $release root in $(elapsed): $passed"
+echo "$STEPS_PREFIX: passed on a fresh $release root as $( [[ $as == root ]] && echo root || echo 'an ordinary user with sudo') in $(elapsed): $passed"
