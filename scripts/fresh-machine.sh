@@ -55,11 +55,13 @@ base=$cache/$suite-minbase.tar.gz
 
 source "$repo/tests/harness/x-session.sh"
 root=
-# Processes whose root is ours are ours: nothing else runs inside it.
+# Processes whose root is ours are ours: nothing else runs inside it. A root entered by pivot_root reads as
+# "/" through /proc/PID/root, so it is known by its device and inode, which its bind mount keeps.
 processes_in_root() {
-    local link
+    local link ours
+    ours=$(stat -c %d:%i "$root")
     for link in /proc/[0-9]*/root; do
-        [[ "$(readlink "$link" 2>/dev/null)" == "$root" ]] && { link=${link#/proc/}; echo "${link%/root}"; }
+        [[ "$(stat -L -c %d:%i "$link/" 2>/dev/null)" == "$ours" ]] && { link=${link#/proc/}; echo "${link%/root}"; }
     done
     return 0
 }

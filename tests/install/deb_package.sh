@@ -162,6 +162,17 @@ if [ -f "$page" ]; then
     for option in --help --version; do
         grep -q -- "$option" <<<"$rendered" || fail "the manual page does not give $option"
     done
+    # In the C locale (a bare container, cron, "su -") man renders for ASCII: every word is still there, the
+    # Cyrillic ones in Latin letters, with no warning and nothing dropped.
+    ascii=$(env -u LANG -u LANGUAGE LC_ALL=C MANWIDTH=80 man --warnings -l "$page" 2>"$out/man-warnings-c")
+    if [ -s "$out/man-warnings-c" ]; then
+        fail "man --warnings in the C locale:"
+        head -n 5 "$out/man-warnings-c"
+    fi
+    LC_ALL=C grep -q '[^ -~]' <<<"$ascii" && fail "the manual page in the C locale has bytes that are not ASCII"
+    # A word dropped whole (a Cyrillic one where Latin letters are missing) leaves fewer words than UTF-8 shows.
+    [ "$(wc -w <<<"$ascii")" -eq "$(wc -w <<<"$rendered")" ] ||
+        fail "the manual page in the C locale has $(wc -w <<<"$ascii") words, in UTF-8 $(wc -w <<<"$rendered")"
 fi
 
 # One version: the package's, the packaged binary's --version, the AppStream release, the changelog's first
