@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a step needs and that are missing: build, package, test, fuzz, leaks, docs,
-# bench, peers, fresh or windows. With --log FILE, apt's output goes to FILE and the install is one line of
-# progress (redrawn on a terminal, else printed once at the end).
+# bench, peers, fresh or windows. The install is one line of progress (redrawn on a terminal, else printed once
+# at the end); apt's output goes to build/install-deps-STEP.log, or to FILE with --log FILE.
 # usage: scripts/install-deps.sh [--log FILE] STEP
 set -euo pipefail
 log=
@@ -84,11 +84,8 @@ else
     exit 1
 fi
 if [[ -z "$log" ]]; then
-    echo "Installing missing packages: ${missing[*]}"
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q </dev/null
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-        "${missing[@]}" </dev/null
-    exit 0
+    log=$(cd "$(dirname "$0")/.." && pwd)/build/install-deps-$1.log
+    mkdir -p "$(dirname "$log")"
 fi
 
 # apt's status lines (kind:package:percent:text) come through the pipe, everything else goes to the log.
