@@ -8,32 +8,44 @@ binary=${1:?usage: exit_thread_limit.sh PATH-TO-divavadi}
 # Threads the game cannot do without (the main one, Qt's X and bus threads, the drawing thread), and a few more.
 MOST_LIMIT=8
 
-# The limit counts every process and thread of the real user, and root is exempt: a user id with nothing running.
-uid=
-for _ in $(seq 50); do
-    candidate=$(( 1000000 + RANDOM * 32768 + RANDOM ))
-    pgrep -U "$candidate" >/dev/null || { uid=$candidate; break; }
-done
-[[ -n "$uid" ]] || fail "no unused user id found"
-# That user must reach the binary wherever the build is, and have a runtime folder of its own.
+# The limit counts every process and thread of the real user (root is exempt), so the game runs as a user
+# with nothing else running: as root, a user id nobody uses; as anyone else, the same user in a user
+# namespace of its own, where the kernel counts only the processes of that namespace.
 chmod 755 "$WORK_DIR"
 cp "$binary" "$WORK_DIR/divavadi"
 mkdir "$WORK_DIR/runtime"
-chown "$uid:$uid" "$WORK_DIR/runtime"
 chmod 700 "$WORK_DIR/runtime"
+if [[ $(id -u) -eq 0 ]]; then
+    uid=
+    for _ in $(seq 50); do
+        candidate=$(( 1000000 + RANDOM * 32768 + RANDOM ))
+        pgrep -U "$candidate" >/dev/null || { uid=$candidate; break; }
+    done
+    [[ -n "$uid" ]] || fail "no unused user id found"
+    # That user must reach the binary wherever the build is, and have a runtime folder of its own.
+    chown "$uid:$uid" "$WORK_DIR/runtime"
+    as_a_user_of_its_own=(setpriv --reuid="$uid" --regid="$uid" --clear-groups)
+else
+    as_a_user_of_its_own=(unshare --user --map-current-user)
+    if ! refusal=$("${as_a_user_of_its_own[@]}" true 2>&1); then
+        echo "SKIP: not root, and this machine refuses a user namespace: $refusal"
+        exit 77
+    fi
+fi
 start_xvfb
 
 start_limited() {
     env XDG_RUNTIME_DIR="$WORK_DIR/runtime" HOME="$WORK_DIR/runtime" \
-        setpriv --reuid="$uid" --regid="$uid" --clear-groups prlimit --nproc="$1" "$WORK_DIR/divavadi" \
+        "${as_a_user_of_its_own[@]}" prlimit --nproc="$1" "$WORK_DIR/divavadi" \
         >"$WORK_DIR/game.log" 2>&1 &
     GAME_PID=$!
 }
 
-# Sets WINDOW, or EXIT_CODE once the game has ended; fails when neither comes within 10 s.
+# Sets WINDOW, or EXIT_CODE once the game has ended; fails when neither comes within 60 s (a start on a busy
+# two-core machine can take several).
 window_or_end() {
     WINDOW= EXIT_CODE=
-    for _ in $(seq 200); do
+    for _ in $(seq 1200); do
         WINDOW=$(xdotool search --onlyvisible --name "$MAIN_TITLE_PATTERN" 2>/dev/null | head -n1 || true)
         [[ -n "$WINDOW" ]] && return 0
         if ! kill -0 "$GAME_PID" 2>/dev/null; then
@@ -44,7 +56,7 @@ window_or_end() {
         fi
         sleep 0.05
     done
-    fail "--nproc=$1: no window and no end within 10 s, threads $(ls "/proc/$GAME_PID/task" | wc -l): $(cat "$WORK_DIR/game.log")"
+    fail "--nproc=$1: no window and no end within 60 s, threads $(ls "/proc/$GAME_PID/task" | wc -l): $(cat "$WORK_DIR/game.log")"
 }
 
 play_help_to_its_box() {
