@@ -5,6 +5,10 @@
 # Qt's own colour chooser, in English unless Qt's translations are installed and the locale is Russian.
 COLOR_TITLE='Select Color'
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# Every wait here is for an event, and its limit says only when to give up: on a busy two-core machine a start,
+# a map or an exit takes several times what it takes on a quiet one, so each limit a script names (what a quiet
+# machine needs, give or take) is stretched by WAIT_PATIENCE before the wait fails.
+WAIT_PATIENCE=${WAIT_PATIENCE:-6}
 source "$(dirname "${BASH_SOURCE[0]}")/own-font-cache.sh"
 
 # What the scripts know of the game, read from the headers that own it, so that it is written once: the
@@ -76,7 +80,7 @@ start_xvfb() {
     exec 3>"$WORK_DIR/display"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp "$@" >"$WORK_DIR/xvfb.log" 2>&1 &
     XVFB_PID=$!
-    for _ in $(seq 100); do
+    for _ in $(seq $(( 100 * WAIT_PATIENCE ))); do
         [[ -s "$WORK_DIR/display" ]] && break
         sleep 0.05
     done
@@ -86,9 +90,10 @@ start_xvfb() {
 }
 
 # wait_window TITLE-REGEX [SECONDS]: prints the id of a visible window with that title, waiting up to
-# SECONDS (default 10) and failing at once when the game has ended meanwhile (its output: GAME_LOG).
+# SECONDS (default 10) times WAIT_PATIENCE and failing at once when the game has ended meanwhile (its output:
+# GAME_LOG).
 wait_window() {
-    local id= seconds=${2:-10}
+    local id= seconds=$(( ${2:-10} * WAIT_PATIENCE ))
     for _ in $(seq $((seconds * 20))); do
         id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
         [[ -n "$id" ]] && { echo "$id"; return 0; }
@@ -121,12 +126,12 @@ menu_height() {
 listen_for_bells() {
     "$1" "$2" >"$WORK_DIR/bells" 2>&1 &
     BELLS_PID=$!
-    for _ in $(seq 200); do
+    for _ in $(seq $(( 200 * WAIT_PATIENCE ))); do
         grep -qx listening "$WORK_DIR/bells" && return 0
         kill -0 "$BELLS_PID" 2>/dev/null || fail "the bell listener ended: $(cat "$WORK_DIR/bells")"
         sleep 0.05
     done
-    fail "the bell listener was not listening within 10 s"
+    fail "the bell listener was not listening within $(( 10 * WAIT_PATIENCE )) s"
 }
 bell_count() { grep -cx bell "$WORK_DIR/bells" || true; }
 
@@ -136,7 +141,7 @@ open_context_menu() {
     local before
     before=$(xdotool search --onlyvisible --class '^Divavadi$' 2>/dev/null | wc -l)
     xdotool mousemove --window "$WINDOW" 20 $(( $(menu_height) + 20 )) click 3
-    for _ in $(seq 200); do
+    for _ in $(seq $(( 200 * WAIT_PATIENCE ))); do
         if (( $(xdotool search --onlyvisible --class '^Divavadi$' 2>/dev/null | wc -l) > before )); then
             # The menu takes the keyboard as it maps.
             sleep 0.1
@@ -144,7 +149,7 @@ open_context_menu() {
         fi
         sleep 0.05
     done
-    fail "the context menu did not open within 10 s"
+    fail "the context menu did not open within $(( 10 * WAIT_PATIENCE )) s"
 }
 
 # answer_joke_box [SECONDS]: waits for the help's closing box (default 10 s), answers it with Return and waits
@@ -154,7 +159,7 @@ answer_joke_box() {
     box=$(wait_window "$JOKE_TITLE_PATTERN" "${1:-10}")
     xdotool windowfocus --sync "$box"
     xdotool key Return
-    for _ in $(seq 100); do
+    for _ in $(seq $(( 100 * WAIT_PATIENCE ))); do
         xdotool search --onlyvisible --name "$JOKE_TITLE_PATTERN" >/dev/null 2>&1 || break
         sleep 0.05
     done
@@ -185,14 +190,14 @@ open_about() {
 # The window's pixels, as a checksum.
 window_image() { xwd -silent -id "$WINDOW" | md5sum | cut -d' ' -f1; }
 
-# wait_for_exit SECONDS: sets EXIT_CODE, fails when the process outlives the limit.
+# wait_for_exit SECONDS: sets EXIT_CODE, fails when the process outlives the limit (times WAIT_PATIENCE).
 wait_for_exit() {
-    local steps=$(( $1 * 20 ))
+    local steps=$(( $1 * 20 * WAIT_PATIENCE ))
     for _ in $(seq "$steps"); do
         kill -0 "$GAME_PID" 2>/dev/null || break
         sleep 0.05
     done
-    kill -0 "$GAME_PID" 2>/dev/null && fail "the game was still running after $1 s"
+    kill -0 "$GAME_PID" 2>/dev/null && fail "the game was still running after $(( $1 * WAIT_PATIENCE )) s"
     EXIT_CODE=0
     wait "$GAME_PID" || EXIT_CODE=$?
     GAME_PID=

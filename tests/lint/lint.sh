@@ -9,11 +9,13 @@ mapfile -t sources < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find game jpeg 
 clang-format --dry-run -Werror "${sources[@]}"
 echo "clang-format: ${#sources[@]} files clean"
 
-# The fuzz target needs clang's libFuzzer flags, which this build does not have.
+# The fuzz target needs clang's libFuzzer flags, which this build does not have. A unit already found clean with
+# the same input is not checked again (tests/lint/clang_tidy_cached.py): a first run checks them all.
 mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$' | grep -v fuzz_)
-run-clang-tidy -quiet -p "$build_dir" -j "$(nproc)" "${units[@]/#/$source_dir/}" >"$build_dir/clang-tidy.log" 2>&1 || {
+python3 "$source_dir/tests/lint/clang_tidy_cached.py" --build-dir "$build_dir" --cache-dir "$build_dir/clang-tidy-cache" \
+    --config "$source_dir/.clang-tidy" --jobs "$(nproc)" "${units[@]/#/$source_dir/}" >"$build_dir/clang-tidy.log" 2>&1 || {
     grep -E 'warning:|error:' "$build_dir/clang-tidy.log" | sort -u | head -n 40
     echo "clang-tidy found problems (full log: $build_dir/clang-tidy.log)"
     exit 1
 }
-echo "clang-tidy: ${#units[@]} files clean"
+tail -n 1 "$build_dir/clang-tidy.log"
