@@ -138,8 +138,9 @@ if [[ ! -s "$base" ]]; then
     unshare --mount --propagation private -- debootstrap --variant=minbase "$suite" "$root" "$mirror" \
         >"$WORK_DIR/debootstrap.log" 2>&1 </dev/null ||
         { tail -n 20 "$WORK_DIR/debootstrap.log" >&2; false; }
-    tar -C "$root" --numeric-owner -czf "$base.partial" .
-    mv "$base.partial" "$base"
+    # A name of this run's own: two runs making the same release's base at once must not write one file.
+    tar -C "$root" --numeric-owner -czf "$base.partial.$$" .
+    mv -T "$base.partial.$$" "$base"
     remove_root
     echo "$STEPS_PREFIX: made $base with debootstrap --variant=minbase $suite"
 fi
