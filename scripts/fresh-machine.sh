@@ -165,7 +165,7 @@ Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
     if [[ -n "$security_mirror" ]]; then
-        printf '\n%s\n' "Types: deb" "URIs: $security_mirror" "Suites: $suite-security" "Components: main" \
+        printf '%s\n' "" "Types: deb" "URIs: $security_mirror" "Suites: $suite-security" "Components: main" \
             "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" >>"$root/etc/apt/sources.list.d/debian.sources"
     else
         echo "$STEPS_PREFIX: note: the host's apt sources name no security mirror, so the root has none"
