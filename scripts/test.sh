@@ -29,7 +29,12 @@ for p in "${!presets[@]}"; do
             build) command=(cmake --build --preset "$preset" -j "$jobs") ;;
             tests) command=(ctest --preset "$preset" -j "$jobs") ;;
         esac
-        "${command[@]}" && continue
+        started=$SECONDS
+        if "${command[@]}"; then
+            # Each stage's time, so that a run on a small or busy machine shows where its time went.
+            echo "test.sh: the $preset half's ${stages[$s]} took $((SECONDS - started)) s"
+            continue
+        fi
         not_run=()
         for later in "${stages[@]:s+1}"; do not_run+=("its $later"); done
         for later in "${presets[@]:p+1}"; do not_run+=("the $later half"); done
