@@ -170,9 +170,11 @@ if [ -f "$page" ]; then
         head -n 5 "$out/man-warnings-c"
     fi
     LC_ALL=C grep -q '[^ -~]' <<<"$ascii" && fail "the manual page in the C locale has bytes that are not ASCII"
-    # A word dropped whole (a Cyrillic one where Latin letters are missing) leaves fewer words than UTF-8 shows.
-    [ "$(wc -w <<<"$ascii")" -eq "$(wc -w <<<"$rendered")" ] ||
-        fail "the manual page in the C locale has $(wc -w <<<"$ascii") words, in UTF-8 $(wc -w <<<"$rendered")"
+    # A word dropped whole (a Cyrillic one where Latin letters are missing) leaves fewer words than UTF-8 shows;
+    # counted in UTF-8 both, as in the C locale wc sees no word in Cyrillic letters.
+    words_c=$(LC_ALL=C.UTF-8 wc -w <<<"$ascii")
+    words_utf8=$(LC_ALL=C.UTF-8 wc -w <<<"$rendered")
+    [ "$words_c" -eq "$words_utf8" ] || fail "the manual page in the C locale has $words_c words, in UTF-8 $words_utf8"
 fi
 
 # One version: the package's, the packaged binary's --version, the AppStream release, the changelog's first
