@@ -31,6 +31,9 @@ test+=(weston xwayland qt6-wayland)
 # and the speech server it speaks through; the locales' sources, from which the Orca run builds the Russian
 # locale it plays in with localedef (libc-bin's, on every Debian).
 test+=(dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi orca speech-dispatcher locales)
+# The raw D-Bus messages to the game's accessibility objects: the stock tools that introspect them (busctl,
+# gdbus) and the bus monitor that counts the game's questions to the registry.
+test+=(systemd libglib2.0-bin dbus-bin)
 # The fuzz target is configured with the tests, whose configuration looks for GoogleTest and the X test headers.
 # clang and its runtime (libFuzzer, the sanitizers) by their unversioned names, the release's own version of each.
 fuzz=("${build[@]}" clang libclang-rt-dev libgtest-dev libx11-dev libxtst-dev)

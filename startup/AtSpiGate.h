@@ -1,15 +1,18 @@
-// What Qt's own AT-SPI adaptor gets wrong: text calls it would loop on, listeners it does not hear of.
+// What Qt's own AT-SPI adaptor gets wrong: calls it takes on trust, news it hears from anyone and waits on,
+// a registry that restarts.
 #pragma once
 
 namespace divavadi {
 
-// After the application object. Qt's AT-SPI adaptor passes a client's text offsets on unchecked: Qt 6.4
-// unions the extents of every character from a start to an end, so (0, INT_MAX) on any text of Qt's own
-// widgets (the colour chooser's fields) never ends, and Qt 6.8's word at offset -1 does not either; the
-// game stops answering for good. Once Qt has put its adaptor on the accessibility bus, a gate takes its
-// place there: a text call with an offset outside its text gets an error, every other call goes on to
-// Qt's adaptor unchanged. Beside it, the registry's news of a listener a screen reader registers is heard
-// in the form at-spi2-core 2.56 sends, which Qt 6.8 does not hear, so that Qt sends that reader events.
+// After the application object. Qt's AT-SPI adaptor reads a call's arguments without looking at its
+// signature (a call with one left out crashes it), takes Properties.GetAll for a Get of an argument that is
+// not there, and passes indices and offsets on unchecked (Qt 6.4 unions the extents of every character from
+// a start to an end, so (0, INT_MAX) never ends; an insertion at INT_MAX pads the text to 4 GB). Once Qt has
+// put its adaptor on the accessibility bus, a gate takes its place there: each call is let through only
+// when the game's object has that member with that signature and its arguments in range
+// (AtSpiRules.h), and refused otherwise with a D-Bus error; GetAll the gate answers itself. Beside it, the
+// registry's news of listeners is heard from the registry alone, in every form at-spi2-core has sent, and
+// asked about without waiting; and a registry that starts again has the game embedded in it anew.
 void guardAtSpiCalls();
 
 }  // namespace divavadi

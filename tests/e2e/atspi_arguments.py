@@ -1,7 +1,8 @@
 """Nonsense from any AT-SPI client, in every state of the real game: each table, cell, action, component,
 selection and text call of every object it shows, with the indices and offsets -1, the bound, the bound + 1,
 INT_MAX and INT_MIN. An error or an empty answer is fine; the game must live through each call and play on.
-Usage: atspi_arguments.py SOLVER MAIN_WINDOW_ID GAME_PID"""
+Then the same objects sent raw D-Bus messages (atspi_messages.py), the registry's news forged, and the
+registry restarted. Usage: atspi_arguments.py SOLVER MAIN_WINDOW_ID GAME_PID"""
 
 import os
 import subprocess
@@ -9,7 +10,8 @@ import sys
 import time
 import warnings
 
-from atspi_game import COLOR_TITLE, JOKE_TITLE, Atspi, Failure, Game, GLib, children, neighbours, pressable, solution, wait_until
+from atspi_game import ABOUT_TITLE, COLOR_TITLE, JOKE_TITLE, Atspi, Failure, Game, GLib, act, children, neighbours, pressable, solution, wait_until
+from atspi_messages import Messenger, registry_news, introspect_with_tools, probe_object, registry_restart
 
 # The names every libatspi since 2.46 has, deprecated on the newer ones.
 warnings.simplefilter("ignore", DeprecationWarning)
@@ -116,6 +118,9 @@ class Prober:
         self.pid = pid
         self.calls = 0
         self.objects = 0
+        self.messenger = Messenger()
+        # The stock tools introspect one object of each role and set of interfaces, in any state.
+        self.introspected = set()
 
     def alive(self):
         try:
@@ -152,14 +157,27 @@ class Prober:
                 self.calls += 1
                 if not self.alive():
                     raise Failure(f"{state}: the game ended on {where}: {label}")
+        try:
+            probe_object(self.messenger, node.app.bus_name, node.path, f"{state}: {where}")
+            kind = (node.get_role_name(), tuple(sorted(interfaces)))
+            if kind not in self.introspected:
+                self.introspected.add(kind)
+                introspect_with_tools(self.messenger, node.app.bus_name, node.path, f"{state}: {where}")
+        except Failure:
+            if not self.alive():
+                raise Failure(f"{state}: the game ended on {where}'s raw messages") from None
+            raise
         for child in list(children(node)):
             self.probe(child, state, where)
 
-    def probe_windows(self, game, state, roles=None):
+    def probe_windows(self, game, state, only=None):
+        """Every window's objects, or only the window of that name's."""
+        probe_object(self.messenger, game.app.app.bus_name, game.app.path, f"{state}: the application")
         for window in list(children(game.app)):
-            if roles is None or window.get_role_name() in roles:
+            if only is None or window.get_name() == only:
                 self.probe(window, state, "")
-        print(f"atspi arguments: {state}: {self.objects} objects, {self.calls} calls so far")
+        print(f"atspi arguments: {state}: {self.objects} objects, {self.calls} calls and "
+              f"{self.messenger.calls} raw messages ({self.messenger.seconds:.1f} s) so far")
 
 
 def key(window, name):
@@ -207,6 +225,16 @@ def main():
         raise Failure("the help's box could not be answered")
     wait_until("the lock to go after the help", 5, lambda: all(pressable(cell) for cell in game.cells()))
 
+    # The About window, opened by its command as a screen reader's user would.
+    if not act(game.menu_command("О Программе")):
+        raise Failure("the About command could not be pressed")
+    about = wait_until("the About window", 5, lambda: game.window("dialog", ABOUT_TITLE))
+    # The main window is as it was at start.
+    prober.probe_windows(game, "About", only=ABOUT_TITLE)
+    if not game.button(about, "OK").do_action(0):
+        raise Failure("the About window's OK could not be pressed")
+    wait_until("the About window to hide", 5, lambda: game.window("dialog", ABOUT_TITLE) is None)
+
     # Locked by the win prompt, then played on: the game still answers and moves tiles.
     for cell in solution(solver, game.board()):
         if not game.press_cell(cell):
@@ -216,11 +244,19 @@ def main():
     if not game.button(prompt, "No").do_action(0):
         raise Failure("the prompt's No could not be pressed")
     wait_until("the lock to go after the prompt", 5, lambda: all(pressable(cell) for cell in game.cells()))
+
+    # The registry: its news forged by an ordinary client, then the registry itself killed and restarted.
+    name = game.app.app.bus_name
+    registry_news(prober.messenger, name, os.environ["XDG_RUNTIME_DIR"])
+    registry_restart(prober.messenger, name)
+    if not prober.alive():
+        raise Failure("the game ended once the registry restarted")
     before = game.board()
     game.press_cell(movable(game))
     if game.board() == before:
         raise Failure(f"after every call, a move left the board as it was: {before}")
-    print(f"atspi arguments: the game lived through {prober.calls} calls on {prober.objects} objects, "
+    print(f"atspi arguments: the game lived through {prober.calls} calls and {prober.messenger.calls} raw "
+          f"messages on {prober.objects} objects, busctl and gdbus introspected {len(prober.introspected)}, "
           f"and plays on")
 
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Nonsense arguments from an AT-SPI client to the real binary, on a private Xvfb with openbox and the
-# accessibility bus: the game lives through every call in every state and plays on (atspi_arguments.py).
+# accessibility bus: the game lives through every call in every state and plays on (atspi_arguments.py);
+# raw D-Bus messages of every wrong signature get D-Bus errors, forged registry news is not heard, and a
+# registry killed and started again finds the game (atspi_messages.py).
 set -euo pipefail
 source "$(dirname "$0")/../harness/x-session.sh"
 source "$(dirname "$0")/screen-reader-session.sh"
