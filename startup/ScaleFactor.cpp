@@ -55,8 +55,8 @@ std::optional<std::vector<double>> readScreenScales(const QString& text)
 // entry that holds a number above 0 ("NAME=2" or, by its place among those entries, "2"), gives its factor
 // to the screen so named or placed if there is one (the last one given wins), and only once some screen has
 // been given a factor other than 1 does a screen's factor take the DPI's place, on that screen alone. A
-// factor under 1 counts as 1, as Qt 6.8 clamps it. "1" on every screen is scaling switched off, not the DPI
-// replaced.
+// factor under 1 counts as 1, as some Qt 6 releases clamp it (6.4 applies it): the DPI is then checked, and
+// the screen's factor still wins. "1" on every screen is scaling switched off, not the DPI replaced.
 bool replacesTheDesktopDpi(const QString& text, const QStringList& screens)
 {
     std::vector<bool> given(std::size_t(screens.size()), false);
