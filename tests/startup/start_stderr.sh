@@ -34,7 +34,9 @@ for limit in 4 6 7 8 9 16 31; do
     fi
 done
 
-rc=$(run_to_end "$WORK_DIR/no-pipes.log" env LD_PRELOAD="$no_pipes" "$binary")
+# AddressSanitizer's runtime must come first of all the libraries.
+asan=$(ldd "$binary" | awk '/libasan/ { print $3 }')
+rc=$(run_to_end "$WORK_DIR/no-pipes.log" env LD_PRELOAD="${asan:+$asan:}$no_pipes" "$binary")
 said=$(cat "$WORK_DIR/no-pipes.log")
 if [[ "$rc" != 1 || "$(wc -l <<<"$said")" != 1 || "$said" != "divavadi: cannot start: "*"GLib-ERROR"*"GWakeup"* ]]; then
     failed "GLib's g_error while the application object is made: exit code $rc (1 expected) and stderr (one line with GLib's words):"$'\n'"$said"
