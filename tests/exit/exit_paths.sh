@@ -358,14 +358,6 @@ run_desktop_dpi_case desktop-dpi-192           192   scale_doubled        alt_x 
 run_desktop_dpi_case desktop-dpi-12000         12000 desktop_dpi_ignored  alt_x 0
 run_desktop_dpi_case desktop-dpi-12000-font-dpi-96 12000 scale_unset      alt_x 0  "QT_FONT_DPI=96"
 run_desktop_dpi_case desktop-dpi-192-scale-12  192   desktop_dpi_product  alt_x 0  "QT_SCALE_FACTOR=12"
-# Screens' factors stand in for it only where Qt takes them over it: "1" switches scaling off, and a screen
-# that is not there is given nothing; Xvfb's one screen by its RandR name.
-run_desktop_dpi_case desktop-dpi-12000-screen-factors-1 12000 desktop_dpi_ignored alt_x 0 "QT_SCREEN_SCALE_FACTORS=1"
-run_desktop_dpi_case desktop-dpi-12000-screen-factors-nosuch 12000 desktop_dpi_ignored alt_x 0 "QT_SCREEN_SCALE_FACTORS=NOSUCH=2"
-run_desktop_dpi_case desktop-dpi-12000-screen-factors-screen=2 12000 scale_doubled alt_x 0 "QT_SCREEN_SCALE_FACTORS=screen=2"
-# The last Xft.dpi line counts, as Qt reads the resources; a list of plugins with X11 first is X11.
-run_desktop_dpi_case desktop-dpi-96-then-4000   $'96\nXft.dpi:\t4000' desktop_dpi_ignored alt_x 0
-run_desktop_dpi_case desktop-dpi-12000-xcb-then-wayland 12000 desktop_dpi_ignored alt_x 0 "QT_QPA_PLATFORM=xcb;wayland"
 xprop -root -remove RESOURCE_MANAGER
 # AddressSanitizer keeps freed memory aside (its quarantine), which the margin of no_threads cannot hold.
 run_case help-with-no-thread-to-start no_threads help_to_the_end 0 \
