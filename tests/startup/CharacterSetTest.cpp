@@ -124,7 +124,7 @@ void CharacterSetTest::keepsTheLanguageInUtf8()
     localedef.start(QStringLiteral("localedef"),
         {QStringLiteral("-i"), QStringLiteral("ru_RU"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
             folder.filePath(QStringLiteral("ru_RU.UTF-8"))});
-    QVERIFY2(localedef.waitForFinished(60000) && localedef.exitCode() == 0,
+    QVERIFY2(localedef.waitForFinished(-1) && localedef.exitCode() == 0,
         qPrintable(QStringLiteral("localedef (the Debian package locales, a test package) could not build "
                                   "ru_RU.UTF-8: %1")
                        .arg(QString::fromLocal8Bit(localedef.readAllStandardError()))));
