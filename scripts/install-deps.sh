@@ -12,8 +12,8 @@ fi
 
 # Every name here is the same on Debian 12 and 13, each release's own version of it; none names a version.
 # make is CMake's default generator, for a plain `cmake -S . -B build`; the presets use Ninja. libxcb lists
-# the X visuals that -visual is checked against.
-build=(cmake make ninja-build g++ qt6-base-dev libjpeg62-turbo-dev libxcb1-dev fonts-dejavu-core)
+# the X visuals that -visual is checked against, libxcb-randr the screens QT_SCREEN_SCALE_FACTORS names.
+build=(cmake make ninja-build g++ qt6-base-dev libjpeg62-turbo-dev libxcb1-dev libxcb-randr0-dev fonts-dejavu-core)
 # cpack -G DEB reads the binary's library dependencies with file and dpkg-shlibdeps, and takes Debian's
 # build flags from dpkg-buildflags.
 package=("${build[@]}" dpkg-dev file)

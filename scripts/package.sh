@@ -7,7 +7,7 @@
 # Usage: scripts/package.sh [BUILD_DIR [PACKAGE_DIR [CMAKE_OPTION...]]]   (defaults build/package and BUILD_DIR);
 # the options go to the configuration, as the distributor's settings (README, "Distributor settings"):
 #   scripts/package.sh build/package build/package -DDIVAVADI_PACKAGE_MAINTAINER_NAME='Jane Doe'
-# Prints the path of the .deb on its last line.
+# Prints the path of the .deb on its last line. Of PACKAGE_DIR it replaces only that .deb.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -48,10 +48,35 @@ cmake -S "$root" -B "$build" -G Ninja \
 SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$build/debian/changelog" -STimestamp)
 export SOURCE_DATE_EPOCH
 cmake --build "$build"  # CMAKE_BUILD_PARALLEL_LEVEL sets the jobs
+[[ -d "$out" ]] && out_was_there=1 || out_was_there=0
 mkdir -p "$out"
-rm -f "$out"/divavadi_*.deb
+# PACKAGE_DIR is the packager's: other releases, other architectures, a folder of their own may lie there. CPack
+# writes into a folder of this run's own inside it (its _CPack_Packages too), which goes on every exit, and only
+# the package it made is moved out, over nothing but a file of the same name.
+staging=
+finish() {
+    local rc=$?
+    rm -rf ${staging:+"$staging"}
+    ((rc == 0 || out_was_there)) || rmdir "$out" 2>/dev/null || true
+}
+trap finish EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+staging=$(mktemp -d "$out/.divavadi-package.XXXXXXXX")
 # CPack's archiver reads the staged files' paths in the locale's character set: in the C locale a folder named
 # beyond ASCII cannot be read ("Can't lstat"). C.UTF-8 is in every Debian system; the package's own paths are ASCII.
-(cd "$build" && LC_ALL=C.UTF-8 cpack -G DEB -B "$out")
-rm -rf "$out/_CPack_Packages"
-ls "$out"/divavadi_*.deb
+(cd "$build" && LC_ALL=C.UTF-8 cpack -G DEB -B "$staging")
+shopt -s nullglob
+made=("$staging"/*.deb)
+if ((${#made[@]} != 1)); then
+    echo "package: CPack made ${#made[@]} packages, not one" >&2
+    exit 1
+fi
+deb=$out/${made[0]##*/}
+if [[ -e "$deb" || -L "$deb" ]] && [[ ! -f "$deb" || -L "$deb" ]]; then
+    echo "package: $deb is there and is no package file: it is left as it is" >&2
+    exit 1
+fi
+mv -fT "${made[0]}" "$deb"
+echo "$deb"

@@ -94,17 +94,25 @@ mv "$files" "$staging/$name"
 
 mkdir -p "$out"
 tarball=$out/$name.tar.xz
+# Only files are replaced: a folder (or anything else) of that name is the packager's, and the tarball would go
+# into it while its path was printed.
+for target in "$tarball" "$tarball.sha256"; do
+    [[ ! -e "$target" || -f "$target" ]] || die "$target is there and is no file: it is left as it is"
+done
 # Written under names of their own, then renamed: two runs into one folder never share a file, and a failed or
-# stopped run (a full disk, a signal) leaves nothing behind. The names are this run's own, host and process, and
-# are registered before either file is made; mktemp would make the file before the script could name it.
-partial=$out/.$name.tar.xz.${HOSTNAME:-host}.$$
-sum_partial=$out/.$name.tar.xz.sha256.${HOSTNAME:-host}.$$
+# stopped run (a full disk, a signal) leaves nothing behind. The names are this run's own, its process and a random
+# token the script draws itself (the environment's HOSTNAME can hold anything, a slash too), and are registered
+# before either file is made; mktemp would make the file before the script could name it.
+token=$$.$(od -An -N8 -tx1 /dev/urandom | tr -d ' \n')
+partial=$out/.$name.tar.xz.$token
+sum_partial=$out/.$name.tar.xz.sha256.$token
 partials=("$partial" "$sum_partial")
 # GNU format keeps no access or change times; --mode makes the modes the checkout's umask left irrelevant.
 LC_ALL=C tar -C "$staging" --sort=name --format=gnu --mtime="@$epoch" --owner=0 --group=0 --numeric-owner \
     --mode='u=rwX,go=rX' -cf - "$name" | xz --threads=1 -6 --check=crc64 -c >"$partial"
 echo "$(sha256sum <"$partial" | cut -d ' ' -f 1)  $name.tar.xz" >"$sum_partial"
-mv -f "$partial" "$tarball"
-mv -f "$sum_partial" "$tarball.sha256"
+# -T: should a folder have taken a name meanwhile, the move fails rather than going into it.
+mv -fT "$partial" "$tarball"
+mv -fT "$sum_partial" "$tarball.sha256"
 cat "$tarball.sha256"
 echo "$tarball"

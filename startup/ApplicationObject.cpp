@@ -4,6 +4,7 @@
 #include "OneLine.h"
 #include "QtArguments.h"
 #ifndef Q_OS_WIN
+#include "Descriptors.h"
 #include "DrawingThread.h"
 #include "Platform.h"
 #endif
@@ -19,9 +20,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <vector>
 #ifndef Q_OS_WIN
+#include <csignal>
+#include <iterator>
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
@@ -58,7 +62,79 @@ bool isAboutThePlatform(const Warning& warning)
 constexpr const char* X11Category = "qt.qpa.xcb";
 
 #ifndef Q_OS_WIN
-// What the libraries write to stderr themselves while the application object is made, kept aside.
+// The signals a library may end the process with while the application object is made: GLib's g_error
+// (SIGTRAP, when it cannot make its wakeup's pipe or allocate), abort(), a fault.
+constexpr int FatalSignals[] = {SIGTRAP, SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+
+// The descriptors of the RawStderr in use, for the signal handler.
+int savedStderr = -1;
+int keptStderr = -1;
+
+void writeAll(int descriptor, const char* bytes, ssize_t size)
+{
+    for (ssize_t done = 0; done < size;) {
+        const ssize_t wrote = write(descriptor, bytes + done, size_t(size - done));
+        if (wrote <= 0) {
+            return;
+        }
+        done += wrote;
+    }
+}
+
+// Async-signal-safe: what was kept goes to the real stderr, so that a death does not lose it. From
+// SIGTRAP, which GLib raises after its message, its last line becomes the game's one line and the exit
+// code 1; any other signal is raised again, as it came.
+void passOnAndEnd(int signal)
+{
+    dup2(savedStderr, STDERR_FILENO);
+    const off_t size = lseek(keptStderr, 0, SEEK_END);
+    static char tail[1024];
+    const off_t tailStart = size > off_t(sizeof tail) ? size - off_t(sizeof tail) : 0;
+    ssize_t tailSize = pread(keptStderr, tail, size_t(size - tailStart), tailStart);
+    tailSize = tailSize < 0 ? 0 : tailSize;
+    while (tailSize > 0 && (tail[tailSize - 1] == '\n' || tail[tailSize - 1] == ' ')) {
+        --tailSize;
+    }
+    ssize_t lineStart = tailSize;
+    while (lineStart > 0 && tail[lineStart - 1] != '\n') {
+        --lineStart;
+    }
+    const bool oneLineOfOurs = signal == SIGTRAP && tailSize > lineStart;
+    // Everything before the last line (the blank lines just before it left out: GLib's message opens with
+    // one), or everything.
+    ssize_t beforeEnd = lineStart;
+    while (beforeEnd > 0 && tail[beforeEnd - 1] == '\n') {
+        --beforeEnd;
+    }
+    beforeEnd = beforeEnd > 0 ? beforeEnd + 1 : (tailStart > 0 ? lineStart : 0);
+    const off_t before = oneLineOfOurs ? tailStart + beforeEnd : size;
+    static char chunk[4096];
+    for (off_t at = 0; at < before;) {
+        const ssize_t got = pread(keptStderr, chunk, size_t(std::min<off_t>(before - at, sizeof chunk)), at);
+        if (got <= 0) {
+            break;
+        }
+        writeAll(STDERR_FILENO, chunk, got);
+        at += got;
+    }
+    if (!oneLineOfOurs) {
+        // SA_RESETHAND has put the default action back.
+        raise(signal);
+        _exit(128 + signal);
+    }
+    for (ssize_t i = lineStart; i < tailSize; ++i) {
+        const auto byte = static_cast<unsigned char>(tail[i]);
+        tail[i] = byte < 0x20 || byte == 0x7f ? '?' : tail[i];
+    }
+    constexpr char prefix[] = "divavadi: cannot start: ";
+    writeAll(STDERR_FILENO, prefix, sizeof prefix - 1);
+    writeAll(STDERR_FILENO, tail + lineStart, tailSize - lineStart);
+    writeAll(STDERR_FILENO, "\n", 1);
+    _exit(NoDisplayExitCode);
+}
+
+// What the libraries write to stderr themselves while the application object is made, kept aside, and
+// passed on should the process die meanwhile.
 class RawStderr {
 public:
     void start()
@@ -68,6 +144,16 @@ public:
         file_ = memfd_create("divavadi-stderr", MFD_CLOEXEC);
         if (saved_ < 0 || file_ < 0 || dup2(file_, STDERR_FILENO) < 0) {
             closeBoth();
+            return;
+        }
+        savedStderr = saved_;
+        keptStderr = file_;
+        struct sigaction action { };
+        action.sa_handler = passOnAndEnd;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < std::size(FatalSignals); ++i) {
+            sigaction(FatalSignals[i], &action, &before_[i]);
         }
     }
 
@@ -77,6 +163,9 @@ public:
         QByteArray written;
         if (saved_ < 0) {
             return written;
+        }
+        for (std::size_t i = 0; i < std::size(FatalSignals); ++i) {
+            sigaction(FatalSignals[i], &before_[i], nullptr);
         }
         std::fflush(stderr);
         dup2(saved_, STDERR_FILENO);
@@ -104,6 +193,7 @@ private:
 
     int saved_ = -1;
     int file_ = -1;
+    struct sigaction before_[std::size(FatalSignals)] {};
 };
 #else
 // Windows programs write no such lines.
@@ -252,6 +342,9 @@ std::unique_ptr<QApplication> openApplication(const CommandLine& commandLine, in
         return nullptr;
     }
     switchOffQtsDrawingPool();
+    if (!haveStartDescriptors()) {
+        return nullptr;
+    }
 #endif
     int& appArgc = arguments.argc();
     char** appArgv = arguments.argv();
@@ -262,7 +355,18 @@ std::unique_ptr<QApplication> openApplication(const CommandLine& commandLine, in
     if (!passThrough) {
         rawStderr.start();
     }
-    auto app = std::make_unique<QApplication>(appArgc, appArgv);
+    std::unique_ptr<QApplication> app;
+    try {
+        app = std::make_unique<QApplication>(appArgc, appArgv);
+    } catch (const std::bad_alloc&) {
+        // Qt's own allocations throw; the libraries' below it are GLib's, which raise SIGTRAP.
+        const std::lock_guard<std::mutex> lock(heldMutex);
+        const QByteArray raw = rawStderr.stop();
+        std::fwrite(raw.constData(), 1, size_t(raw.size()), stderr);
+        std::fprintf(stderr, "divavadi: cannot start: out of memory\n");
+        std::fflush(stderr);
+        std::_Exit(NoDisplayExitCode);
+    }
     QByteArray raw;
     {
         const std::lock_guard<std::mutex> lock(heldMutex);

@@ -4,6 +4,7 @@
 #include "OneLine.h"
 #include "QtOptions.h"
 
+#include <QFileInfo>
 #include <QString>
 
 #include <algorithm>
@@ -17,7 +18,15 @@ namespace {
 
 // How a fault outranks another: the lower first. Help and version answer before faults of rank
 // AnsweredFirst and above.
-enum Rank { UnknownOption = 1, ValueFault, AnsweredFirst, EmptyValue = AnsweredFirst, NoVisualId, NoOption };
+enum Rank {
+    UnknownOption = 1,
+    ValueFault,
+    AnsweredFirst,
+    EmptyValue = AnsweredFirst,
+    NoVisualId,
+    UnreadableFile,
+    NoOption
+};
 
 template <std::size_t Count> bool isOneOf(std::string_view name, const char* const (&names)[Count])
 {
@@ -35,7 +44,7 @@ const GameOption* gameOption(std::string_view name, const std::vector<GameOption
 
 // The word as the user typed it, quoted for a message: Qt takes 8-bit arguments as UTF-8 on Unix and in
 // the ANSI code page on Windows.
-QByteArray quoted(std::string_view word)
+QByteArray quotedWord(std::string_view word)
 {
     const QByteArray bytes(word.data(), static_cast<qsizetype>(word.size()));
 #ifdef Q_OS_WIN
@@ -76,12 +85,12 @@ void CommandLine::read(int argc, char* argv[], const std::vector<GameOption>& ga
 #ifdef Q_OS_WIN
         // The Windows habit.
         if (!optionsEnded && word == "/?") {
-            given_.push_back({"help", std::nullopt});
+            given_.push_back({"help", std::nullopt, std::string(word)});
             continue;
         }
 #endif
         if (optionsEnded || word.size() < 2 || word[0] != '-') {
-            refuse("unexpected argument " + quoted(word), NoOption);
+            refuse("unexpected argument " + quotedWord(word), NoOption);
             continue;
         }
         if (word == "--") {
@@ -94,13 +103,13 @@ void CommandLine::read(int argc, char* argv[], const std::vector<GameOption>& ga
         const std::string_view name = typed.substr(dashes);
         if (name.empty()) {
             // "--=x" names no option: the whole word is what was typed.
-            refuse("unknown option " + quoted(word), UnknownOption);
+            refuse("unknown option " + quotedWord(word), UnknownOption);
             continue;
         }
         const GameOption* game = gameOption(name, gameOptions);
         const bool qtWithValue = game == nullptr && isOneOf(name, QtOptionsWithValue);
         if (game == nullptr && !qtWithValue && !isOneOf(name, QtFlags)) {
-            refuse("unknown option " + quoted(typed), UnknownOption);
+            refuse("unknown option " + quotedWord(typed), UnknownOption);
             continue;
         }
         const std::string canonical = game != nullptr ? game->name : std::string(name);
@@ -110,9 +119,9 @@ void CommandLine::read(int argc, char* argv[], const std::vector<GameOption>& ga
         }
         if (!takesValue) {
             if (equals != std::string_view::npos) {
-                refuse("unexpected value after " + quoted(typed), ValueFault);
+                refuse("unexpected value after " + quotedWord(typed), ValueFault);
             }
-            given_.push_back({canonical, std::nullopt});
+            given_.push_back({canonical, std::nullopt, std::string(typed)});
             continue;
         }
         QByteArray value;
@@ -134,26 +143,29 @@ void CommandLine::read(int argc, char* argv[], const std::vector<GameOption>& ga
                 forQt_.push_back({argv[i], i});
             }
         } else {
-            refuse("missing value after " + quoted(typed), ValueFault);
+            refuse("missing value after " + quotedWord(typed), ValueFault);
             continue;
         }
         // An empty value is a word left out, as by an unset shell variable: Qt would take "-platform ''"
         // for a plugin of no name, and the others for no setting at all.
         if (qtWithValue && value.isEmpty()) {
-            refuse("empty value after " + quoted(typed), EmptyValue);
+            refuse("empty value after " + quotedWord(typed), EmptyValue);
         }
         if (name == "visual") {
             visualTyped = typed;
         }
-        given_.push_back({canonical, value});
+        given_.push_back({canonical, value, std::string(typed)});
     }
 
     // Qt's X11 plugin drops an id it cannot read without a word.
     const std::optional<QByteArray> visual = value("visual");
     if (visual && !visual->isEmpty() && !readVisualId(*visual)) {
-        refuse(quoted(visualTyped) + " takes a visual id, such as 0x21, not " + quoted(visual->toStdString()),
+        refuse(quotedWord(visualTyped) + " takes a visual id, such as 0x21, not "
+                + quotedWord(visual->toStdString()),
             NoVisualId);
     }
+
+    refuseUnreadableFiles();
 
     const bool answersFirst = refusal_.isEmpty() || refusalRank_ >= AnsweredFirst;
     if (answersFirst && isSet("help")) {
@@ -162,6 +174,30 @@ void CommandLine::read(int argc, char* argv[], const std::vector<GameOption>& ga
         request_ = Request::Version;
     } else if (!refusal_.isEmpty()) {
         request_ = Request::Refused;
+    }
+}
+
+// Every file given, not only the last, which alone Qt reads: the command line is refused as a whole.
+void CommandLine::refuseUnreadableFiles()
+{
+    for (const Given& given : given_) {
+        const auto option = std::find_if(std::begin(QtFileOptions), std::end(QtFileOptions),
+            [&given](const QtFileOption& known) { return given.name == known.name; });
+        if (option == std::end(QtFileOptions) || !given.value || given.value->isEmpty()) {
+            continue;
+        }
+        // As Qt opens it: the 8-bit path as the platform encodes file names, symbolic links followed.
+        const QFileInfo file(QString::fromLocal8Bit(*given.value));
+        const QByteArray named = quotedWord(given.typed) + " names " + quotedWord(given.value->toStdString());
+        if (!file.exists()) {
+            refuse(named + ", which is not there", UnreadableFile);
+        } else if (!file.isFile()) {
+            refuse(named + ", which is no regular file", UnreadableFile);
+        } else if (file.size() > option->mostBytes) {
+            refuse(named + ", of " + QByteArray::number(file.size()) + " bytes: such a file has at most "
+                    + QByteArray::number(option->mostBytes),
+                UnreadableFile);
+        }
     }
 }
 

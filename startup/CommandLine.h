@@ -48,7 +48,8 @@ public:
     // Why the command line is refused, as a phrase quoting what was typed with every control, line separator
     // and format character escaped (OneLine.h); empty unless request() is Refused. The first fault wins in
     // this order: an unknown option, a value missing or given to an option that takes none, an empty value
-    // for one of Qt's options, a -visual id that is no number, an argument that is no option.
+    // for one of Qt's options, a -visual id that is no number, a file for Qt that is not there, is no regular
+    // file or is larger than QtFileOptions allows (QtOptions.h), an argument that is no option.
     const QByteArray& refusal() const { return refusal_; }
 
     // Whether OPTION (one of the game's or Qt's, without dashes) was given, and the value it was given
@@ -65,10 +66,13 @@ private:
     struct Given {
         std::string name;
         std::optional<QByteArray> value;
+        // The option as typed, dashes and all.
+        std::string typed;
     };
 
     void read(int argc, char* argv[], const std::vector<GameOption>& gameOptions);
     void refuse(QByteArray why, int rank);
+    void refuseUnreadableFiles();
 
     Request request_ = Request::Play;
     QByteArray refusal_;

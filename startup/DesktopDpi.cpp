@@ -7,6 +7,7 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
 #include <xcb/xproto.h>
 
@@ -94,6 +95,46 @@ QByteArray resources(xcb_connection_t* connection, int number)
     return {};
 }
 
+template <typename Reply> using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
+
+// Qt's X11 plugin makes a screen of each active monitor RandR 1.5 lists on each root window, named by the
+// monitor's name. Before 1.5 it names them otherwise: nothing is told then.
+QStringList monitorNames(xcb_connection_t* connection)
+{
+    const ReplyPointer<xcb_randr_query_version_reply_t> version(
+        xcb_randr_query_version_reply(connection, xcb_randr_query_version(connection, 1, 5), nullptr),
+        &std::free);
+    if (!version || version->major_version < 1
+        || (version->major_version == 1 && version->minor_version < 5)) {
+        return {};
+    }
+    QStringList names;
+    for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem != 0;
+         xcb_screen_next(&screen)) {
+        const ReplyPointer<xcb_randr_get_monitors_reply_t> monitors(
+            xcb_randr_get_monitors_reply(
+                connection, xcb_randr_get_monitors(connection, screen.data->root, 1), nullptr),
+            &std::free);
+        if (!monitors) {
+            return {};
+        }
+        for (xcb_randr_monitor_info_iterator_t monitor
+             = xcb_randr_get_monitors_monitors_iterator(monitors.get());
+             monitor.rem != 0; xcb_randr_monitor_info_next(&monitor)) {
+            const ReplyPointer<xcb_get_atom_name_reply_t> name(
+                xcb_get_atom_name_reply(
+                    connection, xcb_get_atom_name(connection, monitor.data->name), nullptr),
+                &std::free);
+            if (!name) {
+                return {};
+            }
+            names << QString::fromLatin1(
+                xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get()));
+        }
+    }
+    return names;
+}
+
 }  // namespace
 
 std::optional<DesktopDpi> desktopDpi(const CommandLine& commandLine)
@@ -116,6 +157,9 @@ std::optional<DesktopDpi> desktopDpi(const CommandLine& commandLine)
         if (line.startsWith(key)) {
             found = DesktopDpi {"Xft.dpi", line.mid(key.size())};
         }
+    }
+    if (found) {
+        found->screens = monitorNames(connection.get());
     }
     return found;
 }

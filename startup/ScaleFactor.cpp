@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,34 @@ std::optional<std::vector<double>> readScreenScales(const QString& text)
         factors.push_back(*factor);
     }
     return factors;
+}
+
+// Whether Qt takes QT_SCREEN_SCALE_FACTORS over the desktop's DPI on every screen of SCREENS. Qt reads each
+// entry that holds a number above 0 ("NAME=2" or, by its place among those entries, "2"), gives its factor
+// to the screen so named or placed if there is one (the last one given wins), and only once some screen has
+// been given a factor other than 1 does a screen's factor take the DPI's place, on that screen alone. A
+// factor under 1 counts as 1, as some Qt 6 releases clamp it (6.4 applies it): the DPI is then checked, and
+// the screen's factor still wins. "1" on every screen is scaling switched off, not the DPI replaced.
+bool replacesTheDesktopDpi(const QString& text, const QStringList& screens)
+{
+    std::vector<bool> given(std::size_t(screens.size()), false);
+    bool used = false;
+    std::size_t place = 0;
+    for (const QString& entry : text.split(QLatin1Char(';'))) {
+        const qsizetype equals = entry.lastIndexOf(QLatin1Char('='));
+        bool ok = false;
+        const double factor = entry.mid(equals + 1).toDouble(&ok);
+        if (!ok || !(factor > 0)) {
+            continue;
+        }
+        const qsizetype screen = equals < 0 ? qsizetype(place) : screens.indexOf(entry.left(equals));
+        ++place;
+        if (screen >= 0 && screen < screens.size()) {
+            given[std::size_t(screen)] = true;
+            used = used || !qFuzzyCompare(std::max(factor, 1.0), 1.0);
+        }
+    }
+    return used && std::all_of(given.begin(), given.end(), [](bool isGiven) { return isGiven; });
 }
 
 // Qt reads it as a C integer, 0x60 and 0140 included.
@@ -93,7 +122,7 @@ std::vector<DroppedSetting> unusableScaleSettings(const char* scaleFactor, const
     // The global factor multiplies each screen's, be it set or taken from the resolution.
     const auto timesGlobal = [global](double factor) { return isUsableScale(global * factor); };
 
-    // A screen's factor, and else the font resolution, replaces the desktop's DPI.
+    // Screens' factors on every screen, and else the font resolution, replace the desktop's DPI.
     bool desktopReplaced = false;
     if (isGiven(screenScaleFactors)) {
         const std::optional<std::vector<double>> factors
@@ -102,7 +131,8 @@ std::vector<DroppedSetting> unusableScaleSettings(const char* scaleFactor, const
             drop(
                 "QT_SCREEN_SCALE_FACTORS", screenScaleFactors, "each screen's factor is a number " + range());
         } else {
-            desktopReplaced = !factors->empty();
+            desktopReplaced = desktop
+                && replacesTheDesktopDpi(QString::fromLocal8Bit(screenScaleFactors), desktop->screens);
             for (const double factor : *factors) {
                 if (!timesGlobal(factor)) {
                     drop("QT_SCREEN_SCALE_FACTORS", screenScaleFactors,

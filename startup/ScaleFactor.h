@@ -36,8 +36,10 @@ struct DroppedSetting {
 // factor that is not; a QT_FONT_DPI that is not a whole number from LeastDpi to MostDpi; and a
 // screen factor or resolution that, times QT_SCALE_FACTOR, leaves that range. An empty value is
 // taken as unset, as Qt takes it. The desktop's DPI (DesktopDpi.h) is held to the bounds of
-// QT_FONT_DPI, alone and times QT_SCALE_FACTOR, where no usable QT_FONT_DPI or QT_SCREEN_SCALE_FACTORS
-// replaces it; a value Qt does not read as a whole number above 0, Qt ignores by itself.
+// QT_FONT_DPI, alone and times QT_SCALE_FACTOR, where no usable QT_FONT_DPI replaces it, nor a usable
+// QT_SCREEN_SCALE_FACTORS that Qt takes over it on every screen the desktop has (a factor other than 1
+// for some screen there, and one for each); a value Qt does not read as a whole number above 0, Qt
+// ignores by itself.
 std::vector<DroppedSetting> unusableScaleSettings(const char* scaleFactor, const char* screenScaleFactors,
     const char* fontDpi, const std::optional<DesktopDpi>& desktop = std::nullopt);
 

@@ -141,8 +141,12 @@ address_space_rows() {
             continue
         fi
         # Just above the loader's failures, Qt's own libraries can run out as they initialise, before main:
-        # an uncaught std::bad_alloc. Only below the window, before any limit gave the loader's reason.
+        # an uncaught std::bad_alloc, or libgomp's exit with its own line. Only below the window, before any
+        # limit gave the loader's reason.
         if [[ -z "$mapped" ]] && (( code == 134 )) && grep -q "^terminate called after throwing an instance of 'std::bad_alloc'" "$work/err"; then
+            continue
+        fi
+        if [[ -z "$mapped" ]] && (( code == 1 )) && grep -q '^libgomp: Out of memory allocating' "$work/err"; then
             continue
         fi
         if grep -Fxq "divavadi: cannot open a display: could not connect to display $free_display" "$work/err"; then

@@ -4,7 +4,8 @@
 # executable), the members are the tracked files and nothing else, and a second run under another umask, time zone
 # and locale gives the same bytes. With git, a release made from HEAD is checked the same way, dated by HEAD's commit.
 # Then what is refused before any name is given (a NEWS or CMakeLists.txt that disagree, a COMMIT that is none, a
-# clone without git), four runs at once into one folder, and forty runs stopped by SIGTERM, none leaving a file behind.
+# clone without git, a folder where the tarball goes), a HOSTNAME with a slash, four runs at once into one folder,
+# and forty runs stopped by SIGTERM, none leaving a file behind.
 # Usage: source_tarball.sh SOURCE_DIR VERSION
 set -uo pipefail
 
@@ -181,6 +182,22 @@ if ((has_git)) && command -v git >/dev/null; then
     done
     PATH=$work/no-git refused no-git "$source_dir" "git is not installed" HEAD "$work/out-no-git"
 fi
+
+# A folder at the tarball's or the checksum's path is the packager's: refused, left empty as it was, no path said.
+for taken in "divavadi-$version.tar.xz" "divavadi-$version.tar.xz.sha256"; do
+    mkdir -p "$work/taken/$taken"
+    if said=$("$source_dir/scripts/source-tarball.sh" --tree "$work/taken" 2>&1); then
+        fail "a folder at $taken: the run did not refuse it:"$'\n'"$said"
+    fi
+    [ "$(tail -n 1 <<<"$said")" = "source-tarball: $work/taken/$taken is there and is no file: it is left as it is" ] ||
+        fail "a folder at $taken: not refused in one line (its path said?):"$'\n'"$said"
+    [ -z "$(ls -A "$work/taken/$taken")" ] || fail "a folder at $taken: left in it: $(ls -A "$work/taken/$taken")"
+    [ "$(ls -A "$work/taken")" = "$taken" ] || fail "a folder at $taken: left beside it: $(ls -A "$work/taken")"
+    rm -rf "$work/taken"
+done
+# The temporary names are the script's own: an environment's HOSTNAME with a slash changes nothing.
+HOSTNAME=a/b make_tarball "$work/hostname" --tree >/dev/null || fail "HOSTNAME=a/b: the run failed"
+[ -f "$work/hostname/divavadi-$version.tar.xz" ] || fail "HOSTNAME=a/b: no tarball"
 
 # Four runs at once into one folder each make the tarball, with the same bytes, and leave nothing else there.
 for run in 1 2 3 4; do

@@ -1,6 +1,9 @@
 // The environment's locale made UTF-8 before Qt sets it: what the C library then sets, and what is kept.
 #include "Locale.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <clocale>
@@ -31,6 +34,7 @@ private slots:
     void cleanup();
     void setsUtf8FromTheEnvironment_data();
     void setsUtf8FromTheEnvironment();
+    void keepsTheLanguageInUtf8();
 
 private:
     QByteArray locale_;
@@ -108,6 +112,39 @@ void CharacterSetTest::setsUtf8FromTheEnvironment()
         QCOMPARE(qEnvironmentVariableIsSet("LC_CTYPE") ? qgetenv("LC_CTYPE") : QByteArray("-"), ctype);
         QCOMPARE(qEnvironmentVariableIsSet("LC_ALL") ? qgetenv("LC_ALL") : QByteArray("-"), all);
     }
+}
+
+// A locale whose character set or modifier is not installed keeps its language and country in UTF-8 where
+// that is installed: ru_RU.UTF-8, built into the test's own folder (LOCPATH) as no system need have it.
+void CharacterSetTest::keepsTheLanguageInUtf8()
+{
+    const QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"),
+        {QStringLiteral("-i"), QStringLiteral("ru_RU"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+            folder.filePath(QStringLiteral("ru_RU.UTF-8"))});
+    QVERIFY2(localedef.waitForFinished(-1) && localedef.exitCode() == 0,
+        qPrintable(QStringLiteral("localedef (the Debian package locales, a test package) could not build "
+                                  "ru_RU.UTF-8: %1")
+                       .arg(QString::fromLocal8Bit(localedef.readAllStandardError()))));
+    const QByteArray locpath = qgetenv("LOCPATH");
+    qputenv("LOCPATH", QFile::encodeName(folder.path()));
+    for (const char* lang : {"ru_RU@euro", "ru_RU.KOI8-R", "ru_RU.ISO-8859-5@euro", "ru_RU"}) {
+        setVariable("LC_ALL", "-");
+        setVariable("LC_CTYPE", "-");
+        setVariable("LC_MESSAGES", "-");
+        setVariable("LANG", lang);
+        std::setlocale(LC_ALL, "C");
+        divavadi::useUtf8CharacterSet();
+        const bool set = std::setlocale(LC_ALL, "") != nullptr;
+        const QByteArray characterType = std::setlocale(LC_CTYPE, nullptr);
+        std::setlocale(LC_ALL, "C");
+        QVERIFY2(set && characterType == "ru_RU.UTF-8",
+            qPrintable(QStringLiteral("LANG=%1: LC_CTYPE %2")
+                           .arg(QLatin1String(lang), QString::fromLatin1(characterType))));
+    }
+    locpath.isNull() ? qunsetenv("LOCPATH") : qputenv("LOCPATH", locpath);
 }
 
 QTEST_GUILESS_MAIN(CharacterSetTest)

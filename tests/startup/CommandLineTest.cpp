@@ -1,8 +1,16 @@
 // The command line as the one reader takes it: what is asked for, what is refused and how it is quoted,
 // the values it carries, and the words it gives Qt.
 #include "CommandLine.h"
+#include "QtOptions.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -56,6 +64,7 @@ private slots:
     void carriesAGameOptionsValueIntoTheGame();
     void givesQtTheFormsItReads_data();
     void givesQtTheFormsItReads();
+    void refusesAFileQtCannotRead();
 };
 
 void CommandLineTest::answersOrRefuses_data()
@@ -207,6 +216,78 @@ void CommandLineTest::givesQtTheFormsItReads()
     QList<int> from;
     QCOMPARE(wordsForQt(commandLine, &from), forQt);
     QCOMPARE(from, origins);
+}
+
+void CommandLineTest::refusesAFileQtCannotRead()
+{
+    const QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const auto path
+        = [&folder](const char* name) { return QFile::encodeName(folder.filePath(QLatin1String(name))); };
+    // A file of exactly the most bytes, one of a byte more (sparse: no disk is written), a folder.
+    const auto sized = [&path](const char* name, long long bytes) {
+        QFile file(QString::fromLocal8Bit(path(name)));
+        return file.open(QIODevice::WriteOnly) && file.resize(bytes);
+    };
+    QVERIFY(sized("sheet.qss", divavadi::MostStyleSheetBytes));
+    QVERIFY(sized("big.qss", divavadi::MostStyleSheetBytes + 1));
+    QVERIFY(sized("icon.png", divavadi::MostIconBytes));
+    QVERIFY(sized("big.png", divavadi::MostIconBytes + 1));
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("folder")));
+#ifdef Q_OS_WIN
+    const QByteArray icon("-qwindowicon");
+#else
+    const QByteArray icon("-icon");
+    QCOMPARE(mkfifo(path("pipe").constData(), 0600), 0);
+    QVERIFY(QFile::link(QString::fromLocal8Bit(path("sheet.qss")), QString::fromLocal8Bit(path("link.qss"))));
+#endif
+
+    struct Case {
+        const char* label;
+        QByteArrayList arguments;
+        QByteArray refusal;  // empty: the game starts, or answers
+        Request request = refusal.isEmpty() ? Request::Play : Request::Refused;
+    };
+    const QByteArray sheetMost = QByteArray::number(divavadi::MostStyleSheetBytes);
+    const QByteArray iconMost = QByteArray::number(divavadi::MostIconBytes);
+    const std::vector<Case> cases {
+        {"a style sheet of the most bytes", {"-stylesheet", path("sheet.qss")}, {}},
+        {"an icon of the most bytes", {icon, path("icon.png")}, {}},
+        {"a byte more", {"--stylesheet=" + path("big.qss")},
+            "'--stylesheet' names '" + path("big.qss") + "', of "
+                + QByteArray::number(divavadi::MostStyleSheetBytes + 1) + " bytes: such a file has at most "
+                + sheetMost},
+        {"an icon a byte more", {icon, path("big.png")},
+            "'" + icon + "' names '" + path("big.png") + "', of "
+                + QByteArray::number(divavadi::MostIconBytes + 1) + " bytes: such a file has at most "
+                + iconMost},
+        {"a folder", {"-qwindowicon", path("folder")},
+            "'-qwindowicon' names '" + path("folder") + "', which is no regular file"},
+        {"not there", {"-stylesheet", path("none.qss")},
+            "'-stylesheet' names '" + path("none.qss") + "', which is not there"},
+        {"an earlier one too", {"-stylesheet", path("folder"), "-stylesheet", path("sheet.qss")},
+            "'-stylesheet' names '" + path("folder") + "', which is no regular file"},
+        {"help answers first", {"-stylesheet", path("folder"), "--help"}, {}, Request::Help},
+#ifndef Q_OS_WIN
+        {"a pipe", {"-stylesheet", path("pipe")},
+            "'-stylesheet' names '" + path("pipe") + "', which is no regular file"},
+        {"a pipe as the icon", {"-icon=" + path("pipe")},
+            "'-icon' names '" + path("pipe") + "', which is no regular file"},
+        {"a device", {"-stylesheet", "/dev/zero"},
+            "'-stylesheet' names '/dev/zero', which is no regular file"},
+        {"a link to a file", {"-stylesheet", path("link.qss")}, {}},
+#endif
+    };
+    for (const Case& testCase : cases) {
+        Arguments given(testCase.arguments);
+        const divavadi::CommandLine commandLine(given.count(), given.pointers.data());
+        const QString said = QStringLiteral("%1: %2").arg(
+            QLatin1String(testCase.label), QString::fromUtf8(commandLine.refusal()));
+        QVERIFY2(commandLine.request() == testCase.request, qPrintable(said));
+        if (testCase.request == Request::Refused) {
+            QVERIFY2(commandLine.refusal() == testCase.refusal, qPrintable(said));
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(CommandLineTest)

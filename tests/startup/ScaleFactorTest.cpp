@@ -138,38 +138,63 @@ void ScaleFactorTest::guardsTheDesktopDpi_data()
     QTest::addColumn<QByteArray>("dpi");
     QTest::addColumn<QByteArray>("desktop");
     QTest::addColumn<QByteArrayList>("lines");
+    QTest::addColumn<QStringList>("screenNames");
 
     const QByteArrayList none;
+    // Xvfb's one screen, as Qt names it; two monitors of a desktop; screens that cannot be told.
+    const QStringList xvfb {"screen"};
+    const QStringList two {"HDMI-1", "DP-1"};
+    const QStringList unknown;
     const QByteArray tooSmallOrLarge("the font resolution is a whole number from 48 to 1152");
     // clang-format off
     //                                        QT_SCALE_FACTOR  QT_SCREEN_SCALE_FACTORS  QT_FONT_DPI  Xft.dpi
-    QTest::newRow("twice 96")              << QByteArray("-")  << QByteArray("-")  << QByteArray("-")  << QByteArray("192") << none;
-    QTest::newRow("the bounds")            << QByteArray("-")  << QByteArray("-")  << QByteArray("-")  << QByteArray("1152") << none;
-    QTest::newRow("scale times DPI fits")  << QByteArray("6")  << QByteArray("-")  << QByteArray("-")  << QByteArray("192") << none;
+    QTest::newRow("twice 96")              << QByteArray("-")  << QByteArray("-")  << QByteArray("-")  << QByteArray("192") << none << xvfb;
+    QTest::newRow("the bounds")            << QByteArray("-")  << QByteArray("-")  << QByteArray("-")  << QByteArray("1152") << none << xvfb;
+    QTest::newRow("scale times DPI fits")  << QByteArray("6")  << QByteArray("-")  << QByteArray("-")  << QByteArray("192") << none << xvfb;
     // Qt's X11 plugin uses only a decimal whole number above 0; anything else it ignores by itself.
     for (const char* ignoredByQt : {"0", "-5", "abc", "96.5", "0x60", ""}) {
         QTest::newRow(qPrintable(QStringLiteral("Qt ignores %1").arg(QLatin1String(ignoredByQt))))
-            << QByteArray("-") << QByteArray("-") << QByteArray("-") << QByteArray(ignoredByQt) << none;
+            << QByteArray("-") << QByteArray("-") << QByteArray("-") << QByteArray(ignoredByQt) << none << xvfb;
     }
     QTest::newRow("12000")                 << QByteArray("-")  << QByteArray("-")  << QByteArray("-")  << QByteArray("12000")
-        << QByteArrayList {"divavadi: Xft.dpi=12000 is ignored: " + tooSmallOrLarge};
+        << QByteArrayList {"divavadi: Xft.dpi=12000 is ignored: " + tooSmallOrLarge} << xvfb;
     QTest::newRow("47")                    << QByteArray("-")  << QByteArray("-")  << QByteArray("-")  << QByteArray("47")
-        << QByteArrayList {"divavadi: Xft.dpi=47 is ignored: " + tooSmallOrLarge};
+        << QByteArrayList {"divavadi: Xft.dpi=47 is ignored: " + tooSmallOrLarge} << xvfb;
     QTest::newRow("192 times 12")          << QByteArray("12") << QByteArray("-")  << QByteArray("-")  << QByteArray("192")
         << QByteArrayList {"divavadi: Xft.dpi=192 is ignored: with QT_SCALE_FACTOR=12 the windows would be drawn at 24, "
-                           "and the scale is a number from 0.5 to 12"};
+                           "and the scale is a number from 0.5 to 12"} << xvfb;
     QTest::newRow("48 times 0.5")          << QByteArray("0.5") << QByteArray("-") << QByteArray("-")  << QByteArray("48")
         << QByteArrayList {"divavadi: Xft.dpi=48 is ignored: with QT_SCALE_FACTOR=0.5 the windows would be drawn at 0.25, "
-                           "and the scale is a number from 0.5 to 12"};
+                           "and the scale is a number from 0.5 to 12"} << xvfb;
     // A usable QT_FONT_DPI or screen factor takes the desktop's place; a dropped one does not.
-    QTest::newRow("font DPI replaces it")  << QByteArray("-")  << QByteArray("-")  << QByteArray("96") << QByteArray("12000") << none;
-    QTest::newRow("screens replace it")    << QByteArray("-")  << QByteArray("2")  << QByteArray("-")  << QByteArray("12000") << none;
+    QTest::newRow("font DPI replaces it")  << QByteArray("-")  << QByteArray("-")  << QByteArray("96") << QByteArray("12000") << none << xvfb;
+    QTest::newRow("screens replace it")    << QByteArray("-")  << QByteArray("2")  << QByteArray("-")  << QByteArray("12000") << none << xvfb;
     QTest::newRow("dropped font DPI")      << QByteArray("-")  << QByteArray("-")  << QByteArray("1")  << QByteArray("12000")
         << QByteArrayList {"divavadi: QT_FONT_DPI=1 is ignored: " + tooSmallOrLarge,
-                           "divavadi: Xft.dpi=12000 is ignored: " + tooSmallOrLarge};
+                           "divavadi: Xft.dpi=12000 is ignored: " + tooSmallOrLarge} << xvfb;
     QTest::newRow("dropped screens")       << QByteArray("-")  << QByteArray("inf") << QByteArray("-") << QByteArray("12000")
         << QByteArrayList {"divavadi: QT_SCREEN_SCALE_FACTORS=inf is ignored: each screen's factor is a number from 0.5 to 12",
-                           "divavadi: Xft.dpi=12000 is ignored: " + tooSmallOrLarge};
+                           "divavadi: Xft.dpi=12000 is ignored: " + tooSmallOrLarge} << xvfb;
+    // Screens' factors take the desktop's place only where Qt takes them over it: some factor other than 1,
+    // and one for every screen there is. "1" is scaling switched off.
+    const QByteArrayList dpiIgnored {"divavadi: Xft.dpi=12000 is ignored: " + tooSmallOrLarge};
+    for (const char* notUsed : {"1", "1.0", "1;1", " 1 ", "NOSUCH=2", "screen=1", "SCREEN=2", " screen=2", "=2",
+             "x=1;2", "1;2", "0.5", "1.0000000000001"}) {
+        QTest::newRow(qPrintable(QStringLiteral("screens %1 leave it").arg(QLatin1String(notUsed))))
+            << QByteArray("-") << QByteArray(notUsed) << QByteArray("-") << QByteArray("12000") << dpiIgnored << xvfb;
+    }
+    for (const char* used : {"2", "screen=2", ";2", "2;1", "NOSUCH=3;screen=2", "screen=2;screen=1", "1.001"}) {
+        QTest::newRow(qPrintable(QStringLiteral("screens %1 replace it").arg(QLatin1String(used))))
+            << QByteArray("-") << QByteArray(used) << QByteArray("-") << QByteArray("12000") << none << xvfb;
+    }
+    QTest::newRow("one of two screens")    << QByteArray("-")  << QByteArray("2")  << QByteArray("-")  << QByteArray("12000") << dpiIgnored << two;
+    QTest::newRow("one of two by name")    << QByteArray("-")  << QByteArray("HDMI-1=2") << QByteArray("-") << QByteArray("12000") << dpiIgnored << two;
+    QTest::newRow("both in order")         << QByteArray("-")  << QByteArray("1;2") << QByteArray("-") << QByteArray("12000") << none << two;
+    QTest::newRow("both by name")          << QByteArray("-")  << QByteArray("DP-1=1;HDMI-1=1.5") << QByteArray("-") << QByteArray("12000") << none << two;
+    QTest::newRow("screens not told")      << QByteArray("-")  << QByteArray("2")  << QByteArray("-")  << QByteArray("12000") << dpiIgnored << unknown;
+    QTest::newRow("1 with 192 times 12")   << QByteArray("12") << QByteArray("1")  << QByteArray("-")  << QByteArray("192")
+        << QByteArrayList {"divavadi: Xft.dpi=192 is ignored: with QT_SCALE_FACTOR=12 the windows would be drawn at 24, "
+                           "and the scale is a number from 0.5 to 12"} << xvfb;
     // clang-format on
 }
 
@@ -180,10 +205,11 @@ void ScaleFactorTest::guardsTheDesktopDpi()
     QFETCH(QByteArray, dpi);
     QFETCH(QByteArray, desktop);
     QFETCH(QByteArrayList, lines);
+    QFETCH(QStringList, screenNames);
 
     QByteArrayList printed;
-    for (const divavadi::DroppedSetting& setting : divavadi::unusableScaleSettings(
-             valueOf(scale), valueOf(screens), valueOf(dpi), divavadi::DesktopDpi {"Xft.dpi", desktop})) {
+    for (const divavadi::DroppedSetting& setting : divavadi::unusableScaleSettings(valueOf(scale),
+             valueOf(screens), valueOf(dpi), divavadi::DesktopDpi {"Xft.dpi", desktop, screenNames})) {
         printed << setting.line;
     }
     QCOMPARE(printed, lines);

@@ -340,6 +340,29 @@ private slots:
         }
     }
 
+    // The win is said once, however the player moves the focus among the prompt's buttons meanwhile.
+    void winIsSaidOnceHoweverTheFocusMoves()
+    {
+        open(gameAt(OneMoveFromSolved));
+        heard.clear();
+        whenModal([](QWidget* modal) {
+            QTRY_VERIFY(!heardOf(QAccessible::ObjectShow).empty());
+            QWidget* before = QApplication::focusWidget();
+            for (int tab = 0; tab < 4; ++tab) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QTRY_VERIFY(QApplication::focusWidget() != before);
+                before = QApplication::focusWidget();
+            }
+            // The focus events the Tabs sent, and anything they set going, are through before the count.
+            QTest::qWait(0);
+            QCOMPARE(heardOf(QAccessible::ObjectShow).size(), std::size_t {1});
+            clickButton(qobject_cast<QMessageBox*>(modal), QStringLiteral("&No"));
+        });
+        pressCell(15);  // tile 15 home
+        QTRY_VERIFY(!locked());
+        QCOMPARE(heardOf(QAccessible::ObjectShow).size(), std::size_t {1});
+    }
+
     // A deal renames every cell and gives the focus to the board: a reader says a new board is up.
     void dealRenamesEveryCell()
     {
@@ -473,19 +496,30 @@ private slots:
     {
         QTest::addColumn<QString>("lock");
         QTest::addColumn<int>("focus");  // a cell, or -1 for the table
-        QTest::newRow("win prompt, No") << "&No" << 14;  // tile 15's home, where the winning move went
-        QTest::newRow("win prompt, Yes") << "&Yes" << -1;  // a new deal
-        QTest::newRow("colour chooser") << "colour chooser" << -1;
-        QTest::newRow("help's box") << "help" << -1;
+        // Under Wine the main window is active again before the lock goes; elsewhere only after.
+        QTest::addColumn<bool>("activeFirst");
+        QTest::newRow("win prompt, No")
+            << "&No" << 14 << false;  // tile 15's home, where the winning move went
+        QTest::newRow("win prompt, Yes") << "&Yes" << -1 << false;  // a new deal
+        QTest::newRow("colour chooser") << "colour chooser" << -1 << false;
+        QTest::newRow("help's box") << "help" << -1 << false;
+        QTest::newRow("win prompt, No, active first") << "&No" << 14 << true;
+        QTest::newRow("colour chooser, active first") << "colour chooser" << -1 << true;
     }
     void focusComesBackToTheBoard()
     {
         QFETCH(QString, lock);
         QFETCH(int, focus);
+        QFETCH(bool, activeFirst);
         open(gameAt(OneMoveFromSolved));
         openHelpAndAbout();
-        whenModal([lock](QWidget* modal) {
+        whenModal([this, lock, activeFirst](QWidget* modal) {
             heard.clear();
+            if (activeFirst) {
+                // Under the box: once it goes, the lock goes with the main window active.
+                form->activateWindow();
+                QTRY_VERIFY(form->isActiveWindow());
+            }
             if (auto* box = qobject_cast<QMessageBox*>(modal);
                 box != nullptr && lock.startsWith(QLatin1Char('&'))) {
                 clickButton(box, lock);
@@ -508,8 +542,10 @@ private slots:
         }
         QTRY_VERIFY(!locked());
         // The window manager gives the main window back its activation; offscreen, the test does.
-        form->activateWindow();
-        QTRY_VERIFY(form->isActiveWindow());
+        if (!activeFirst) {
+            form->activateWindow();
+            QTRY_VERIFY(form->isActiveWindow());
+        }
         QAccessibleInterface* expected = focus < 0 ? table() : cell(focus);
         QTRY_VERIFY(
             !heardOf(QAccessible::Focus).empty() && heardOf(QAccessible::Focus).back().iface == expected);
