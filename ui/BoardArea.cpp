@@ -7,6 +7,10 @@
 #include "BoardPanel.h"
 
 #include <QAccessible>
+#include <QChildEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QStyleHints>
 
 namespace divavadi {
 
@@ -41,6 +45,8 @@ BoardArea::BoardArea(QWidget* parent) : QWidget(parent)
 {
     // Beside the board in the window, not inside it: the board's children are its cells.
     announcer_ = new Announcer(parent != nullptr ? parent : this);
+    // The pointer over the margin, too: see pressCell.
+    setMouseTracking(true);
 }
 
 BoardPanel* BoardArea::panelAt(int cell) const
@@ -59,12 +65,84 @@ void BoardArea::setPressesRefused(bool refused)
         return;
     }
     locked_ = refused;
+    // A click the lock takes never reaches a panel: none is owed once it has come or gone.
+    clickOwed_ = NoCell;
     QAccessible::State changed;
     changed.disabled = true;
     for (int cell = 0; cell < CellCount; ++cell) {
         QAccessibleStateChangeEvent event(this, changed);
         event.setChild(cell);
         sendAccessibleEvent(event);
+    }
+}
+
+void BoardArea::pressCell(int cell)
+{
+    BoardPanel* panel = panelAt(cell);
+    if (panel == nullptr) {
+        return;
+    }
+    clickOwed_ = cell;
+    emit panel->clicked();
+}
+
+void BoardArea::childEvent(QChildEvent* event)
+{
+    // The panels are the board's children, each watched once it is complete: the pointer's moves over them
+    // as well as its presses.
+    if (event->polished() && qobject_cast<BoardPanel*>(event->child()) != nullptr) {
+        auto* panel = static_cast<BoardPanel*>(event->child());
+        panel->installEventFilter(this);
+        panel->setMouseTracking(true);
+    }
+    QWidget::childEvent(event);
+}
+
+bool BoardArea::atCentreOf(int cell, const QPointF& global) const
+{
+    const BoardPanel* panel = panelAt(cell);
+    if (panel == nullptr) {
+        return false;
+    }
+    const QPoint centre = panel->mapToGlobal(panel->rect().center());
+    // As near as the second click of a double click must be to the first: the same place.
+    return (global.toPoint() - centre).manhattanLength()
+        <= QGuiApplication::styleHints()->mouseDoubleClickDistance();
+}
+
+bool BoardArea::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto* panel = qobject_cast<const BoardPanel*>(watched);
+    if (clickOwed_ == NoCell || panel == nullptr) {
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::MouseMove) {
+        pointerMoved(*static_cast<const QMouseEvent*>(event));
+    } else if (event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<const QMouseEvent*>(event);
+        const bool owed = press->button() == Qt::LeftButton && panel->cell() == clickOwed_
+            && atCentreOf(clickOwed_, press->globalPosition());
+        clickOwed_ = NoCell;
+        // Dropped at its press, the click never reaches the panel, nor does its release make one.
+        if (owed) {
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BoardArea::mouseMoveEvent(QMouseEvent* event)
+{
+    pointerMoved(*event);
+    QWidget::mouseMoveEvent(event);
+}
+
+void BoardArea::pointerMoved(const QMouseEvent& move)
+{
+    // A screen reader's click goes straight to the centre; a hand on the mouse passes elsewhere first.
+    if (clickOwed_ != NoCell && move.buttons() == Qt::NoButton
+        && !atCentreOf(clickOwed_, move.globalPosition())) {
+        clickOwed_ = NoCell;
     }
 }
 
@@ -95,6 +173,7 @@ void BoardArea::pressRefused() { announcer_->say(spoken::tileCannotMove()); }
 
 void BoardArea::dealt()
 {
+    clickOwed_ = NoCell;
     for (int cell = 0; cell < CellCount; ++cell) {
         send(this, cell, QAccessible::NameChanged);
     }

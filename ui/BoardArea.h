@@ -27,6 +27,12 @@ public:
     // While locked, a cell reports that it cannot be pressed, and its press action is gone.
     bool pressesRefused() const { return locked_; }
     void setPressesRefused(bool refused);
+    // A press from assistive technology on `cell`: a click on the tile that stands there. A screen reader
+    // may click the cell's centre with the mouse for the same key as well (Orca 43, when it finds the
+    // pointer slow to move, presses the cell and then its own late click arrives): the first mouse press
+    // on the board after it, if it is on that cell's centre and the pointer has not been elsewhere on the
+    // board in between, is that same click and is dropped.
+    void pressCell(int cell);
 
     // The window tells the board what happened, and the board tells assistive technology. A move
     // renames the two cells it changed and gives the accessibility focus to the tile's new cell, which
@@ -47,10 +53,20 @@ public:
     static constexpr int TableFocus = -1;
     int accessibleFocus() const { return focus_; }
 
+protected:
+    void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
 private:
     void giveAccessibleFocus(int where);
+    bool atCentreOf(int cell, const QPointF& global) const;
+    void pointerMoved(const QMouseEvent& move);
 
     bool locked_ = false;
+    // The cell whose centre the press's own mouse click may still land on, or NoCell.
+    static constexpr int NoCell = -1;
+    int clickOwed_ = NoCell;
     int focus_ = TableFocus;
     Announcer* announcer_ = nullptr;
 };

@@ -263,6 +263,62 @@ private slots:
         QCOMPARE(this->beeps, beeps);
     }
 
+    // One key, one click: Orca 43 presses a cell and, for the same key, its own mouse click then reaches the
+    // cell's centre (it had found the pointer slow to move). That click is the press's; any other mouse
+    // click counts as ever. Through the window, as the platform delivers the mouse.
+    void screenReadersOwnClickCountsOnce_data()
+    {
+        QTest::addColumn<int>("pressed");
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<QPoint>("offCentre");
+        QTest::addColumn<QPoint>("pointerFirst");
+        QTest::addColumn<int>("moves");
+        QTest::addColumn<int>("beeps");
+        // Tile 1 on cell 15 cannot move; tile 4 on cell 13 can.
+        // pointerFirst: where the pointer was over the board before it reached the click, from the centre.
+        const QPoint none;
+        QTest::newRow("refused tile, its click at the centre") << 15 << 15 << none << none << 1 << 1;
+        QTest::newRow("refused tile, a pixel off") << 15 << 15 << QPoint(-1, 0) << none << 1 << 1;
+        QTest::newRow("moved tile, its click on the blank left behind") << 13 << 13 << none << none << 1 << 0;
+        QTest::newRow("a click off the centre is a click of its own")
+            << 15 << 15 << QPoint(15, 0) << none << 2 << 2;
+        QTest::newRow("the pointer on another tile first") << 15 << 15 << none << QPoint(-25, -25) << 2 << 2;
+        QTest::newRow("the pointer on the margin first") << 15 << 15 << none << QPoint(0, 22) << 2 << 2;
+        QTest::newRow("another tile's centre") << 15 << 0 << none << none << 2 << 2;
+    }
+    void screenReadersOwnClickCountsOnce()
+    {
+        QFETCH(int, pressed);
+        QFETCH(int, clicked);
+        QFETCH(QPoint, offCentre);
+        QFETCH(QPoint, pointerFirst);
+        QFETCH(int, moves);
+        QFETCH(int, beeps);
+        QWindow* window = form->windowHandle();
+        const auto inWindow = [this](int cell, QPoint offset) {
+            for (int index = 0; index < PanelCount; ++index) {
+                const BoardPanel* panel = form->boardPanel(index);
+                if (panel->cell() == cell) {
+                    return panel->mapTo(form.get(), panel->rect().center() + offset);
+                }
+            }
+            return QPoint();
+        };
+        pressCell(pressed);
+        if (!pointerFirst.isNull()) {
+            QTest::mouseMove(window, inWindow(clicked, pointerFirst));
+        }
+        QTest::mouseMove(window, inWindow(clicked, offCentre));
+        QTest::mouseClick(window, Qt::LeftButton, {}, inWindow(clicked, offCentre));
+        QCOMPARE(form->game().moveCount(), moves);
+        QCOMPARE(this->beeps, beeps);
+        // The next key is a click of its own, with its own late mouse click (on a refused tile, one more;
+        // on the blank the moved tile left, none).
+        pressCell(pressed);
+        QTest::mouseClick(window, Qt::LeftButton, {}, inWindow(pressed, QPoint()));
+        QCOMPARE(form->game().moveCount(), moves + (form->game().cellOfPanel(BlankIndex) == pressed ? 0 : 1));
+    }
+
     // What a screen reader hears of: a move gives the focus to the cell the tile now stands on, after
     // renaming both cells; a refusal shows the announcer with its phrase; the blank sends nothing.
     void eventsSayWhatHappened()
