@@ -28,13 +28,6 @@
 
 namespace divavadi {
 
-namespace {
-
-// How long the winning move waits for the prompt to take the focus before it is said anyway.
-constexpr int WinSaidAtTheLatest = 1000;
-
-}  // namespace
-
 TForm1::TForm1(Game game, QWidget* parent)
     : QMainWindow(parent),
       game_(std::move(game)),
@@ -316,8 +309,9 @@ void TForm1::askPlayAgain(int moveCount)
 }
 
 // A screen reader cuts what it is saying when the focus moves, and the box takes the focus only once the
-// window system activates it: the winning move and the question are said after that, so that nothing the
-// box brings cuts them; with no activation, after a moment all the same.
+// window system activates it, which a busy machine may take seconds to do: the winning move and the question
+// are said once the box holds the focus, however late, so that nothing the box brings cuts them. A box
+// never activated (the player has gone to another window) is said when the player comes back to it.
 void TForm1::sayWinOnceAsked(QMessageBox* box, const QString& question)
 {
     auto* due = new QTimer(box);
@@ -325,16 +319,20 @@ void TForm1::sayWinOnceAsked(QMessageBox* box, const QString& question)
     connect(due, &QTimer::timeout, box, [this, question, due] {
         // Once: the timer goes, and its watch of the focus with it, so a focus moving between the box's
         // buttons says nothing more.
+        disconnect(qApp, nullptr, due, nullptr);
         due->deleteLater();
         board_->sayWinningMove(question);
     });
-    connect(qApp, &QApplication::focusChanged, due, [box, due](QWidget* /*old*/, QWidget* now) {
-        // Qt tells assistive technology of the new focus once this signal has returned.
-        if (now != nullptr && box->isAncestorOf(now)) {
+    const auto sayOnceIn = [box, due](const QWidget* focus) {
+        // Qt tells assistive technology of the new focus once its signal has returned.
+        if (focus != nullptr && box->isAncestorOf(focus)) {
             due->start(0);
         }
-    });
-    due->start(WinSaidAtTheLatest);
+    };
+    connect(qApp, &QApplication::focusChanged, due,
+        [sayOnceIn](QWidget* /*old*/, QWidget* now) { sayOnceIn(now); });
+    // Where the window system activates a window as it is shown, the box may hold the focus already.
+    sayOnceIn(QApplication::focusWidget());
 }
 
 }  // namespace divavadi
