@@ -83,6 +83,8 @@ void BoardArea::pressCell(int cell)
         return;
     }
     clickOwed_ = cell;
+    dropped_ = nullptr;
+    saidOfPress_.clear();
     emit panel->clicked();
 }
 
@@ -113,7 +115,19 @@ bool BoardArea::atCentreOf(int cell, const QPointF& global) const
 bool BoardArea::eventFilter(QObject* watched, QEvent* event)
 {
     const auto* panel = qobject_cast<const BoardPanel*>(watched);
-    if (clickOwed_ == NoCell || panel == nullptr) {
+    if (panel == nullptr) {
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::MouseButtonRelease && panel == dropped_) {
+        dropped_ = nullptr;
+        // The screen reader cuts what it is saying when it hears of its own click's press, which comes after
+        // the press of the cell: what the press said is said again once that click is over.
+        if (!saidOfPress_.isEmpty()) {
+            announcer_->say(saidOfPress_);
+        }
+        return true;
+    }
+    if (clickOwed_ == NoCell) {
         return QWidget::eventFilter(watched, event);
     }
     if (event->type() == QEvent::MouseMove) {
@@ -125,6 +139,7 @@ bool BoardArea::eventFilter(QObject* watched, QEvent* event)
         clickOwed_ = NoCell;
         // Dropped at its press, the click never reaches the panel, nor does its release make one.
         if (owed) {
+            dropped_ = panel;
             return true;
         }
     }
@@ -158,6 +173,9 @@ void BoardArea::tileMoved(int fromCell, int toCell, bool winning)
         return;
     }
     giveAccessibleFocus(toCell);
+    if (const BoardPanel* tile = panelAt(toCell)) {
+        saidOfPress_ = spoken::movedTile(tile->text(), rowOf(toCell) + 1, columnOf(toCell) + 1);
+    }
 }
 
 void BoardArea::sayWinningMove(const QString& question)
@@ -169,7 +187,11 @@ void BoardArea::sayWinningMove(const QString& question)
     announcer_->say(spoken::winningMove(tile->text(), rowOf(focus_) + 1, columnOf(focus_) + 1, question));
 }
 
-void BoardArea::pressRefused() { announcer_->say(spoken::tileCannotMove()); }
+void BoardArea::pressRefused()
+{
+    saidOfPress_ = spoken::tileCannotMove();
+    announcer_->say(saidOfPress_);
+}
 
 void BoardArea::dealt()
 {
@@ -177,13 +199,10 @@ void BoardArea::dealt()
     for (int cell = 0; cell < CellCount; ++cell) {
         send(this, cell, QAccessible::NameChanged);
     }
-    // A reader says nothing of a focus given to what holds it already (Orca 48 finds the board focused
-    // when the window opens): a deal there is said as a notification.
-    if (focus_ == TableFocus) {
-        announcer_->say(spoken::boardName());
-        return;
-    }
-    giveAccessibleFocus(TableFocus);
+    // A reader keeps the review of the board it has built until the focus moves, and says nothing of a focus
+    // given to what holds it already: a deal always moves the focus, to the board, or from the board to its
+    // first cell, which a reader reads with its row, the new deal's first.
+    giveAccessibleFocus(focus_ == TableFocus ? 0 : TableFocus);
 }
 
 void BoardArea::focusAgain() { giveAccessibleFocus(focus_); }

@@ -64,13 +64,10 @@ TForm1::TForm1(Game game, QWidget* parent)
     // Assistive technology hears whether a tile can be pressed, as the lock comes and goes.
     connect(inputLock_, &InputLock::lockedChanged, board_, &BoardArea::setPressesRefused);
     // Back from a box, the chooser or the help, a screen reader's focus is on the board again, not on the
-    // window alone, whose title is all it would say.
+    // window alone, whose title is all it would say; a lock lifted while another window is active leaves
+    // that to the window's activation (changeEvent).
     connect(inputLock_, &InputLock::lockedChanged, this, [this](bool locked) {
-        if (locked) {
-            return;
-        }
-        focusOwed_ = !isActiveWindow();
-        if (!focusOwed_) {
+        if (!locked && isActiveWindow()) {
             board_->focusAgain();
         }
     });
@@ -234,8 +231,9 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && focusOwed_ && !inputLocked()) {
-        focusOwed_ = false;
+    // Whenever the player comes back to this window (from About, another program, or a box that has gone),
+    // the focus is on the board again: the window has no keyboard focus of its own to tell of.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !inputLocked()) {
         board_->focusAgain();
     }
     QMainWindow::changeEvent(event);

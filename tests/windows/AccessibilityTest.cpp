@@ -274,17 +274,25 @@ private slots:
         QTest::addColumn<QPoint>("pointerFirst");
         QTest::addColumn<int>("moves");
         QTest::addColumn<int>("beeps");
+        // What the press said, said again once its click is over (a reader cut it on hearing of the click).
+        QTest::addColumn<QString>("saidAgain");
         // Tile 1 on cell 15 cannot move; tile 4 on cell 13 can.
         // pointerFirst: where the pointer was over the board before it reached the click, from the centre.
         const QPoint none;
-        QTest::newRow("refused tile, its click at the centre") << 15 << 15 << none << none << 1 << 1;
-        QTest::newRow("refused tile, a pixel off") << 15 << 15 << QPoint(-1, 0) << none << 1 << 1;
-        QTest::newRow("moved tile, its click on the blank left behind") << 13 << 13 << none << none << 1 << 0;
+        const QString refused = QStringLiteral("Эту фишку нельзя сдвинуть");
+        const QString nothing;
+        QTest::newRow("refused tile, its click at the centre")
+            << 15 << 15 << none << none << 1 << 1 << refused;
+        QTest::newRow("refused tile, a pixel off") << 15 << 15 << QPoint(-1, 0) << none << 1 << 1 << refused;
+        QTest::newRow("moved tile, its click on the blank left behind")
+            << 13 << 13 << none << none << 1 << 0 << QStringLiteral("4, ряд 4, столбец 1");
         QTest::newRow("a click off the centre is a click of its own")
-            << 15 << 15 << QPoint(15, 0) << none << 2 << 2;
-        QTest::newRow("the pointer on another tile first") << 15 << 15 << none << QPoint(-25, -25) << 2 << 2;
-        QTest::newRow("the pointer on the margin first") << 15 << 15 << none << QPoint(0, 22) << 2 << 2;
-        QTest::newRow("another tile's centre") << 15 << 0 << none << none << 2 << 2;
+            << 15 << 15 << QPoint(15, 0) << none << 2 << 2 << nothing;
+        QTest::newRow("the pointer on another tile first")
+            << 15 << 15 << none << QPoint(-25, -25) << 2 << 2 << nothing;
+        QTest::newRow("the pointer on the margin first")
+            << 15 << 15 << none << QPoint(0, 22) << 2 << 2 << nothing;
+        QTest::newRow("another tile's centre") << 15 << 0 << none << none << 2 << 2 << nothing;
     }
     void screenReadersOwnClickCountsOnce()
     {
@@ -294,6 +302,7 @@ private slots:
         QFETCH(QPoint, pointerFirst);
         QFETCH(int, moves);
         QFETCH(int, beeps);
+        QFETCH(QString, saidAgain);
         QWindow* window = form->windowHandle();
         const auto inWindow = [this](int cell, QPoint offset) {
             for (int index = 0; index < PanelCount; ++index) {
@@ -309,9 +318,15 @@ private slots:
             QTest::mouseMove(window, inWindow(clicked, pointerFirst));
         }
         QTest::mouseMove(window, inWindow(clicked, offCentre));
+        heard.clear();
         QTest::mouseClick(window, Qt::LeftButton, {}, inWindow(clicked, offCentre));
         QCOMPARE(form->game().moveCount(), moves);
         QCOMPARE(this->beeps, beeps);
+        if (!saidAgain.isEmpty()) {
+            const auto shown = heardOf(QAccessible::ObjectShow);
+            QCOMPARE(shown.size(), std::size_t {1});
+            QCOMPARE(shown[0].name, saidAgain);
+        }
         // The next key is a click of its own, with its own late mouse click (on a refused tile, one more;
         // on the blank the moved tile left, none).
         pressCell(pressed);
@@ -396,7 +411,8 @@ private slots:
         }
     }
 
-    // A deal renames every cell and gives the focus to the board: a reader says a new board is up.
+    // A deal renames every cell and moves the focus, wherever it was: a reader keeps the review it built of
+    // the board until the focus moves, and would read the old deal's rows.
     void dealRenamesEveryCell()
     {
         form->N3->trigger();
@@ -410,14 +426,22 @@ private slots:
         for (int index = 0; index < 16; ++index) {
             QCOMPARE(renamed[static_cast<std::size_t>(index)].iface, cell(index));
         }
-        // The board holds the focus from the start, and a reader says nothing of a focus given to what
-        // has it: the deal is said by the announcer.
-        QVERIFY(heardOf(QAccessible::Focus).empty());
-        const auto shown = heardOf(QAccessible::ObjectShow);
-        QCOMPARE(shown.size(), std::size_t {1});
-        QCOMPARE(shown[0].name, QStringLiteral("Игровое поле"));
         QCOMPARE(boardRead(), board());
         QVERIFY(boardRead() != QString::fromLatin1(Start));
+        // The board holds the focus from the start: the deal gives it to the first cell, which a reader
+        // reads with its row, the new one; a second deal in a row gives it back to the board, and so on.
+        QAccessibleInterface* before = table();
+        for (int deal = 0; deal < 3; ++deal) {
+            const auto focus = heardOf(QAccessible::Focus);
+            QCOMPARE(focus.size(), std::size_t {1});
+            QVERIFY2(focus[0].iface != before, "the deal left the focus where it was");
+            QCOMPARE(focus[0].iface, deal % 2 == 0 ? cell(0) : table());
+            QVERIFY(focus[0].iface->state().focused);
+            QVERIFY(heardOf(QAccessible::ObjectShow).empty());
+            before = focus[0].iface;
+            heard.clear();
+            form->N3->trigger();
+        }
 
         // After a move the focus is on a cell: a deal gives it to the board.
         const int blank = form->game().cellOfPanel(BlankIndex);
@@ -427,7 +451,6 @@ private slots:
         const auto focus = heardOf(QAccessible::Focus);
         QCOMPARE(focus.size(), std::size_t {1});
         QCOMPARE(focus[0].iface, table());
-        QVERIFY(heardOf(QAccessible::ObjectShow).empty());
     }
 
     // Each lock in turn, from one move short of solved: every cell says it cannot be pressed and has no
@@ -533,6 +556,7 @@ private slots:
         QTest::newRow("win prompt, Yes") << "&Yes" << -1;  // a new deal
         QTest::newRow("colour chooser") << "colour chooser" << -1;
         QTest::newRow("help's box") << "help" << -1;
+        QTest::newRow("About, OK") << "about" << -1;
     }
     void focusComesBackToTheBoard()
     {
@@ -540,17 +564,20 @@ private slots:
         QFETCH(int, focus);
         open(gameAt(OneMoveFromSolved));
         openHelpAndAbout();
-        whenModal([lock](QWidget* modal) {
-            heard.clear();
-            if (auto* box = qobject_cast<QMessageBox*>(modal);
-                box != nullptr && lock.startsWith(QLatin1Char('&'))) {
-                clickButton(box, lock);
-            } else if (box != nullptr) {
-                box->accept();
-            } else {
-                qobject_cast<QDialog*>(modal)->reject();
-            }
-        });
+        // About is no modal box, and holds no lock.
+        if (lock != QLatin1String("about")) {
+            whenModal([lock](QWidget* modal) {
+                heard.clear();
+                if (auto* box = qobject_cast<QMessageBox*>(modal);
+                    box != nullptr && lock.startsWith(QLatin1Char('&'))) {
+                    clickButton(box, lock);
+                } else if (box != nullptr) {
+                    box->accept();
+                } else {
+                    qobject_cast<QDialog*>(modal)->reject();
+                }
+            });
+        }
         if (lock == QLatin1String("help")) {
             form->N7->trigger();
             help->Timer1->stop();
@@ -559,6 +586,12 @@ private slots:
             }
         } else if (lock == QLatin1String("colour chooser")) {
             form->N14->trigger();
+        } else if (lock == QLatin1String("about")) {
+            // No lock: the window the player closes is About itself.
+            form->N9->trigger();
+            QTRY_VERIFY(about->isActiveWindow());
+            heard.clear();
+            about->BitBtn1->click();
         } else {
             pressCell(15);  // tile 15 home
         }
