@@ -13,11 +13,6 @@ inline QString cellPlace(int row, int column)
 {
     return QStringLiteral("ряд %1, столбец %2").arg(row).arg(column);
 }
-// A move, as a reader reads the cell the tile now stands on: said again when a reader's own click cut it.
-inline QString movedTile(const QString& tile, int row, int column)
-{
-    return QStringLiteral("%1, %2").arg(tile, cellPlace(row, column));
-}
 // The winning move, said as the tile's cell is read on any other move, then the prompt's question.
 inline QString winningMove(const QString& tile, int row, int column, const QString& question)
 {

@@ -120,8 +120,10 @@ bool BoardArea::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::MouseButtonRelease && panel == dropped_) {
         dropped_ = nullptr;
-        // The screen reader cuts what it is saying when it hears of its own click's press, which comes after
-        // the press of the cell: what the press said is said again once that click is over.
+        // The screen reader cuts what it is saying when it hears of its own click's press, which may come
+        // after the press of the cell: a refusal is said again once that click is over, a notification like
+        // the first, so that the last one heard is whole. (A move is read from the focus, which a reader
+        // reads after the click's press as often as before: said again, it would cut the reading.)
         if (!saidOfPress_.isEmpty()) {
             announcer_->say(saidOfPress_);
         }
@@ -173,9 +175,6 @@ void BoardArea::tileMoved(int fromCell, int toCell, bool winning)
         return;
     }
     giveAccessibleFocus(toCell);
-    if (const BoardPanel* tile = panelAt(toCell)) {
-        saidOfPress_ = spoken::movedTile(tile->text(), rowOf(toCell) + 1, columnOf(toCell) + 1);
-    }
 }
 
 void BoardArea::sayWinningMove(const QString& question)

@@ -31,7 +31,7 @@ public:
     // may click the cell's centre with the mouse for the same key as well (Orca 43, when it finds the
     // pointer slow to move, presses the cell and then its own late click arrives): the first mouse press
     // on the board after it, if it is on that cell's centre and the pointer has not been elsewhere on the
-    // board in between, is that same click and is dropped; what the press said is said again once it is over.
+    // board in between, is that same click and is dropped; a refusal is said again once it is over.
     void pressCell(int cell);
 
     // The window tells the board what happened, and the board tells assistive technology. A move
@@ -67,7 +67,7 @@ private:
     // The cell whose centre the press's own mouse click may still land on, or NoCell.
     static constexpr int NoCell = -1;
     int clickOwed_ = NoCell;
-    // The panel whose press was dropped as a press's own, until its release; what the press said.
+    // The panel whose press was dropped as a press's own, until its release; the refusal the press said.
     const BoardPanel* dropped_ = nullptr;
     QString saidOfPress_;
     int focus_ = TableFocus;

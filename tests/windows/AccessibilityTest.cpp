@@ -274,7 +274,8 @@ private slots:
         QTest::addColumn<QPoint>("pointerFirst");
         QTest::addColumn<int>("moves");
         QTest::addColumn<int>("beeps");
-        // What the press said, said again once its click is over (a reader cut it on hearing of the click).
+        // The refusal the press said, said again once its click is over (a reader cuts it on hearing of the
+        // click); a move is not, as its reading would be cut.
         QTest::addColumn<QString>("saidAgain");
         // Tile 1 on cell 15 cannot move; tile 4 on cell 13 can.
         // pointerFirst: where the pointer was over the board before it reached the click, from the centre.
@@ -285,7 +286,7 @@ private slots:
             << 15 << 15 << none << none << 1 << 1 << refused;
         QTest::newRow("refused tile, a pixel off") << 15 << 15 << QPoint(-1, 0) << none << 1 << 1 << refused;
         QTest::newRow("moved tile, its click on the blank left behind")
-            << 13 << 13 << none << none << 1 << 0 << QStringLiteral("4, ряд 4, столбец 1");
+            << 13 << 13 << none << none << 1 << 0 << nothing;
         QTest::newRow("a click off the centre is a click of its own")
             << 15 << 15 << QPoint(15, 0) << none << 2 << 2 << nothing;
         QTest::newRow("the pointer on another tile first")
@@ -322,10 +323,12 @@ private slots:
         QTest::mouseClick(window, Qt::LeftButton, {}, inWindow(clicked, offCentre));
         QCOMPARE(form->game().moveCount(), moves);
         QCOMPARE(this->beeps, beeps);
+        const auto shown = heardOf(QAccessible::ObjectShow);
         if (!saidAgain.isEmpty()) {
-            const auto shown = heardOf(QAccessible::ObjectShow);
             QCOMPARE(shown.size(), std::size_t {1});
             QCOMPARE(shown[0].name, saidAgain);
+        } else if (moves == 1) {
+            QVERIFY(shown.empty());
         }
         // The next key is a click of its own, with its own late mouse click (on a refused tile, one more;
         // on the blank the moved tile left, none).
