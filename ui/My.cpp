@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -329,6 +330,12 @@ void TForm1::sayWinOnceAsked(QMessageBox* box, const QString& question)
     };
     connect(qApp, &QApplication::focusChanged, due,
         [sayOnceIn](QWidget* /*old*/, QWidget* now) { sayOnceIn(now); });
+    // The window system's activation of the box is enough, should no widget of it take the keyboard focus.
+    connect(qApp, &QGuiApplication::focusWindowChanged, due, [box, due](const QWindow* window) {
+        if (window != nullptr && window == box->windowHandle()) {
+            due->start(0);
+        }
+    });
     // Where the window system activates a window as it is shown, the box may hold the focus already.
     sayOnceIn(QApplication::focusWidget());
 }
