@@ -117,8 +117,8 @@ public:
         if (!actionNames().contains(actionName)) {
             return;
         }
-        if (BoardPanel* panel = standing()) {
-            emit panel->clicked();
+        if (board_ != nullptr && onBoard()) {
+            board_->pressCell(cell_);
         }
     }
     QStringList keyBindingsForAction(const QString& /*actionName*/) const override { return {}; }

@@ -7,6 +7,10 @@
 #include "BoardPanel.h"
 
 #include <QAccessible>
+#include <QChildEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QStyleHints>
 
 namespace divavadi {
 
@@ -41,6 +45,8 @@ BoardArea::BoardArea(QWidget* parent) : QWidget(parent)
 {
     // Beside the board in the window, not inside it: the board's children are its cells.
     announcer_ = new Announcer(parent != nullptr ? parent : this);
+    // The pointer over the margin, too: see pressCell.
+    setMouseTracking(true);
 }
 
 BoardPanel* BoardArea::panelAt(int cell) const
@@ -59,12 +65,101 @@ void BoardArea::setPressesRefused(bool refused)
         return;
     }
     locked_ = refused;
+    // A click the lock takes never reaches a panel: none is owed once it has come or gone.
+    clickOwed_ = NoCell;
     QAccessible::State changed;
     changed.disabled = true;
     for (int cell = 0; cell < CellCount; ++cell) {
         QAccessibleStateChangeEvent event(this, changed);
         event.setChild(cell);
         sendAccessibleEvent(event);
+    }
+}
+
+void BoardArea::pressCell(int cell)
+{
+    BoardPanel* panel = panelAt(cell);
+    if (panel == nullptr) {
+        return;
+    }
+    clickOwed_ = cell;
+    dropped_ = nullptr;
+    saidOfPress_.clear();
+    emit panel->clicked();
+}
+
+void BoardArea::childEvent(QChildEvent* event)
+{
+    // The panels are the board's children, each watched once it is complete: the pointer's moves over them
+    // as well as its presses.
+    if (event->polished() && qobject_cast<BoardPanel*>(event->child()) != nullptr) {
+        auto* panel = static_cast<BoardPanel*>(event->child());
+        panel->installEventFilter(this);
+        panel->setMouseTracking(true);
+    }
+    QWidget::childEvent(event);
+}
+
+bool BoardArea::atCentreOf(int cell, const QPointF& global) const
+{
+    const BoardPanel* panel = panelAt(cell);
+    if (panel == nullptr) {
+        return false;
+    }
+    const QPoint centre = panel->mapToGlobal(panel->rect().center());
+    // As near as the second click of a double click must be to the first: the same place.
+    return (global.toPoint() - centre).manhattanLength()
+        <= QGuiApplication::styleHints()->mouseDoubleClickDistance();
+}
+
+bool BoardArea::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto* panel = qobject_cast<const BoardPanel*>(watched);
+    if (panel == nullptr) {
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::MouseButtonRelease && panel == dropped_) {
+        dropped_ = nullptr;
+        // The screen reader cuts what it is saying when it hears of its own click's press, which may come
+        // after the press of the cell: a refusal is said again once that click is over, a notification like
+        // the first, so that the last one heard is whole. (A move is read from the focus, which a reader
+        // reads after the click's press as often as before: said again, it would cut the reading.)
+        if (!saidOfPress_.isEmpty()) {
+            announcer_->say(saidOfPress_);
+        }
+        return true;
+    }
+    if (clickOwed_ == NoCell) {
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::MouseMove) {
+        pointerMoved(*static_cast<const QMouseEvent*>(event));
+    } else if (event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<const QMouseEvent*>(event);
+        const bool owed = press->button() == Qt::LeftButton && panel->cell() == clickOwed_
+            && atCentreOf(clickOwed_, press->globalPosition());
+        clickOwed_ = NoCell;
+        // Dropped at its press, the click never reaches the panel, nor does its release make one.
+        if (owed) {
+            dropped_ = panel;
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BoardArea::mouseMoveEvent(QMouseEvent* event)
+{
+    pointerMoved(*event);
+    QWidget::mouseMoveEvent(event);
+}
+
+void BoardArea::pointerMoved(const QMouseEvent& move)
+{
+    // A screen reader's click goes straight to the centre; a hand on the mouse passes elsewhere first.
+    if (clickOwed_ != NoCell && move.buttons() == Qt::NoButton
+        && !atCentreOf(clickOwed_, move.globalPosition())) {
+        clickOwed_ = NoCell;
     }
 }
 
@@ -91,20 +186,22 @@ void BoardArea::sayWinningMove(const QString& question)
     announcer_->say(spoken::winningMove(tile->text(), rowOf(focus_) + 1, columnOf(focus_) + 1, question));
 }
 
-void BoardArea::pressRefused() { announcer_->say(spoken::tileCannotMove()); }
+void BoardArea::pressRefused()
+{
+    saidOfPress_ = spoken::tileCannotMove();
+    announcer_->say(saidOfPress_);
+}
 
 void BoardArea::dealt()
 {
+    clickOwed_ = NoCell;
     for (int cell = 0; cell < CellCount; ++cell) {
         send(this, cell, QAccessible::NameChanged);
     }
-    // A reader says nothing of a focus given to what holds it already (Orca 48 finds the board focused
-    // when the window opens): a deal there is said as a notification.
-    if (focus_ == TableFocus) {
-        announcer_->say(spoken::boardName());
-        return;
-    }
-    giveAccessibleFocus(TableFocus);
+    // A reader keeps the review of the board it has built until the focus moves, and says nothing of a focus
+    // given to what holds it already: a deal always moves the focus, to the board, or from the board to its
+    // first cell, which a reader reads with its row, the new deal's first.
+    giveAccessibleFocus(focus_ == TableFocus ? 0 : TableFocus);
 }
 
 void BoardArea::focusAgain() { giveAccessibleFocus(focus_); }

@@ -21,19 +21,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
 namespace divavadi {
-
-namespace {
-
-// How long the winning move waits for the prompt to take the focus before it is said anyway.
-constexpr int WinSaidAtTheLatest = 1000;
-
-}  // namespace
 
 TForm1::TForm1(Game game, QWidget* parent)
     : QMainWindow(parent),
@@ -71,13 +65,10 @@ TForm1::TForm1(Game game, QWidget* parent)
     // Assistive technology hears whether a tile can be pressed, as the lock comes and goes.
     connect(inputLock_, &InputLock::lockedChanged, board_, &BoardArea::setPressesRefused);
     // Back from a box, the chooser or the help, a screen reader's focus is on the board again, not on the
-    // window alone, whose title is all it would say.
+    // window alone, whose title is all it would say; a lock lifted while another window is active leaves
+    // that to the window's activation (changeEvent).
     connect(inputLock_, &InputLock::lockedChanged, this, [this](bool locked) {
-        if (locked) {
-            return;
-        }
-        focusOwed_ = !isActiveWindow();
-        if (!focusOwed_) {
+        if (!locked && isActiveWindow()) {
             board_->focusAgain();
         }
     });
@@ -241,8 +232,9 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && focusOwed_ && !inputLocked()) {
-        focusOwed_ = false;
+    // Whenever the player comes back to this window (from About, another program, or a box that has gone),
+    // the focus is on the board again: the window has no keyboard focus of its own to tell of.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !inputLocked()) {
         board_->focusAgain();
     }
     QMainWindow::changeEvent(event);
@@ -316,8 +308,9 @@ void TForm1::askPlayAgain(int moveCount)
 }
 
 // A screen reader cuts what it is saying when the focus moves, and the box takes the focus only once the
-// window system activates it: the winning move and the question are said after that, so that nothing the
-// box brings cuts them; with no activation, after a moment all the same.
+// window system activates it, which a busy machine may take seconds to do: the winning move and the question
+// are said once the box holds the focus, however late, so that nothing the box brings cuts them. A box
+// never activated (the player has gone to another window) is said when the player comes back to it.
 void TForm1::sayWinOnceAsked(QMessageBox* box, const QString& question)
 {
     auto* due = new QTimer(box);
@@ -325,16 +318,26 @@ void TForm1::sayWinOnceAsked(QMessageBox* box, const QString& question)
     connect(due, &QTimer::timeout, box, [this, question, due] {
         // Once: the timer goes, and its watch of the focus with it, so a focus moving between the box's
         // buttons says nothing more.
+        disconnect(qApp, nullptr, due, nullptr);
         due->deleteLater();
         board_->sayWinningMove(question);
     });
-    connect(qApp, &QApplication::focusChanged, due, [box, due](QWidget* /*old*/, QWidget* now) {
-        // Qt tells assistive technology of the new focus once this signal has returned.
-        if (now != nullptr && box->isAncestorOf(now)) {
+    const auto sayOnceIn = [box, due](const QWidget* focus) {
+        // Qt tells assistive technology of the new focus once its signal has returned.
+        if (focus != nullptr && box->isAncestorOf(focus)) {
+            due->start(0);
+        }
+    };
+    connect(qApp, &QApplication::focusChanged, due,
+        [sayOnceIn](QWidget* /*old*/, QWidget* now) { sayOnceIn(now); });
+    // The window system's activation of the box is enough, should no widget of it take the keyboard focus.
+    connect(qApp, &QGuiApplication::focusWindowChanged, due, [box, due](const QWindow* window) {
+        if (window != nullptr && window == box->windowHandle()) {
             due->start(0);
         }
     });
-    due->start(WinSaidAtTheLatest);
+    // Where the window system activates a window as it is shown, the box may hold the focus already.
+    sayOnceIn(QApplication::focusWidget());
 }
 
 }  // namespace divavadi

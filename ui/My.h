@@ -112,8 +112,6 @@ private:
     TForm2* Form2_ = nullptr;
     QWidget* obomne_ = nullptr;
     bool centred_ = false;
-    // A lock was lifted while another window was active: the board takes the focus back once this one is.
-    bool focusOwed_ = false;
     std::function<void()> beeper_;
     std::function<void()> exitNow_;
 };

@@ -1,18 +1,26 @@
 """Plays the first deal by ear: Orca is running in Russian and speaks into a file; every press is followed by
-what Orca says of it. The first move, a refusal and the winning move are made with Orca's own keys, as a
-player makes them; the rest with AT-SPI presses. Usage: orca_play.py SOLVER SPEECH_FILE WHOLE_FILE
-VOICES_FILE MAIN_WINDOW_ID (WHOLE_FILE: what was spoken to its end; VOICES_FILE: "LANGUAGE VOICE TEXT" an
-utterance)"""
+what Orca says of it. The first move, two refusals in a row, a step down and up a column and the winning
+move are made with Orca's own keys, as a player makes them; the rest with AT-SPI presses, with the machine
+kept busy beside them (a spinning process for every two cores, unless DIVAVADI_ORCA_LOAD=0). After the win:
+two deals in a row, each read by Orca's review as dealt, and About, each of its texts said and the focus back
+on the board once it closes. Usage: orca_play.py SOLVER SPEECH_FILE
+WHOLE_FILE VOICES_FILE MAIN_WINDOW_ID ORCA_VERSION (WHOLE_FILE: what was spoken to its end; VOICES_FILE:
+"LANGUAGE VOICE TEXT" an utterance)"""
 
+import ctypes
+import os
 import re
+import signal
 import subprocess
 import sys
 import time
 
 from atspi_game import (
+    ABOUT_TITLE,
     MAIN_TITLE,
     Failure,
     Game,
+    act,
     children,
     find,
     neighbours,
@@ -35,6 +43,11 @@ ORCA_ON = "Чтение с экрана включено"
 LINE, LINE_ABOVE, LINE_BELOW = "KP_Up", "KP_Home", "KP_Page_Up"
 ITEM, ITEM_BEFORE, ITEM_AFTER = "KP_Begin", "KP_Left", "KP_Right"
 CLICK = "KP_Divide"
+# Orca's "where am I" for the review cursor's object (Insert+KP_5): the cell's row and its place.
+REREAD = "Insert+KP_Begin"
+# The review cursor to the cell above or below: Orca 43 has Insert (its modifier) with KP_4 and KP_6 for it;
+# Orca 48 takes those keys to the first cell of the line above or below, where a player goes on by KP_6.
+COLUMN_KEYS = {43: ("Insert+KP_Left", "Insert+KP_Right")}
 
 
 class Speech:
@@ -62,7 +75,7 @@ class Speech:
     def new(self):
         return self.lines()[self.seen :]
 
-    def hear(self, what, test, seconds=10):
+    def hear(self, what, test, seconds=30):
         """The new lines once `test` passes on them; then the mark moves past them."""
         try:
             heard = wait_until(what, seconds, lambda: (lambda lines: lines if test(lines) else None)(self.new()))
@@ -71,6 +84,36 @@ class Speech:
             raise Failure(f"Orca did not say {what}; {said_instead}") from None
         self.seen += len(heard)
         return heard
+
+
+class Load:
+    """The machine kept busy while it is entered: a spinning process for every two cores this one may use (one
+    at least), each ended with it, and killed should this process die first."""
+
+    def __init__(self, on):
+        self.on, self.processes, self.load = on, [], None
+
+    def __enter__(self):
+        if self.on:
+            libc = ctypes.CDLL(None, use_errno=True)
+            # PR_SET_PDEATHSIG: the kernel kills the child once its parent has gone.
+            die_with_parent = lambda: libc.prctl(1, signal.SIGKILL)  # noqa: E731
+            cores = max(1, len(os.sched_getaffinity(0)) // 2)
+            self.processes = [
+                subprocess.Popen(["sh", "-c", "while :; do :; done"], preexec_fn=die_with_parent) for _ in range(cores)
+            ]
+        return self
+
+    def __exit__(self, *_):
+        self.load = os.getloadavg()[0]
+        for process in self.processes:
+            process.kill()
+            process.wait()
+
+    def __str__(self):
+        if not self.on:
+            return "no load of the test's own (DIVAVADI_ORCA_LOAD=0)"
+        return f"{len(self.processes)} spinning processes beside the moves, load average {self.load:.1f} at the win"
 
 
 def spoken(line):
@@ -94,13 +137,20 @@ def key(window, name):
     subprocess.run(["xdotool", "windowactivate", "--sync", window, "key", name], check=True)
 
 
+def key_here(name):
+    """A key to whichever window has the keyboard, as a player presses it in a dialog."""
+    subprocess.run(["xdotool", "key", name], check=True)
+
+
 class Review:
     """Orca's review cursor moved by its own keys, sent to the X server as a player's key presses; each key
     must be answered with the words it reads, so a key Orca ignores fails where it was pressed."""
 
-    def __init__(self, speech, window, game):
-        self.speech, self.window, self.game = speech, window, game
+    def __init__(self, speech, window, game, orca):
+        self.speech, self.window, self.game, self.orca = speech, window, game, orca
         self.pressed = []
+        # The tiles whose move by the keys Orca cut, re-read by REREAD.
+        self.cut = []
 
     def press(self, name, what, expected):
         """Presses Orca's key `name`; the line Orca reads for it, one of `expected`."""
@@ -111,7 +161,7 @@ class Review:
         self.speech.mark()
         key(self.window, name)
         self.pressed.append(name)
-        return read(self.speech.hear(f"{what} for its key {name}", read, seconds=5))[-1]
+        return read(self.speech.hear(f"{what} for its key {name}", read, seconds=15))[-1]
 
     def point_at(self, cell):
         """As a player finds a tile by ear: the review cursor's line read, the cell's row reached line by
@@ -135,6 +185,24 @@ class Review:
             self.press(ITEM_AFTER if step > 0 else ITEM_BEFORE, f"the cell {column + 1} of row {row + 1}",
                        [rows[row][column]])
 
+    def column_step(self, cell, down):
+        """The review cursor from `cell` to the cell below or above it, by Orca's own key for it; the name
+        Orca reads must be that cell's."""
+        to = cell + 4 if down else cell - 4
+        names = [node.get_name() for node in self.game.cells()]
+        what = f"the cell {'below' if down else 'above'}, {names[to]}"
+        if self.orca in COLUMN_KEYS:
+            above, below = COLUMN_KEYS[self.orca]
+            self.press(below if down else above, what, [names[to]])
+            return to
+        # The same keys to the line's first cell (its name, or the line), then along the line.
+        row = names[to // 4 * 4 : to // 4 * 4 + 4]
+        step = "Insert+KP_Right" if down else "Insert+KP_Left"
+        self.press(step, f"{what}'s row, its first cell", [row[0], " ".join(row)])
+        for column in range(1, to % 4 + 1):
+            self.press(ITEM_AFTER, f"{what}, the cell {column + 1} of its row", [row[column]])
+        return to
+
     def click(self):
         """The click key, with no words waited for: what the click does is heard after it."""
         key(self.window, CLICK)
@@ -145,11 +213,12 @@ class Review:
 
 
 def main():
-    solver, speech_file, whole_file, voices_file, window = sys.argv[1:6]
+    solver, speech_file, whole_file, voices_file, window, orca = sys.argv[1:7]
+    orca = int(orca.split(".")[0])
     speech = Speech(speech_file)
     # Started after the game: it must find the game all the same.
     game = Game()
-    review = Review(speech, window, game)
+    review = Review(speech, window, game, orca)
     if not speech.lines()[0].startswith(ORCA_ON):
         raise Failure(f"Orca's first words were {speech.lines()[0]!r}, not «{ORCA_ON}.»: it is not in Russian")
 
@@ -161,13 +230,31 @@ def main():
     time.sleep(1)
     speech.mark()
 
-    start = game.board()
-    key(window, "F2")
-    try:
-        speech.hear("the new board", lambda lines: said(lines, "Игровое поле"))
-    except Failure as failure:
-        raise Failure(f"{failure}; the board {'was dealt' if game.board() != start else 'is as it was'}") from None
-    dealt = game.board()
+    def deal():
+        """F2, and the deal heard: the board's name, or its first row when the board held the focus; then the
+        review's line must be one of the new deal's rows (Orca keeps the review it built until the focus
+        moves)."""
+        start = game.board()
+        speech.mark()
+        key(window, "F2")
+        try:
+            wait_until("the deal", 30, lambda: game.board() != start)
+            rows = [line.replace(".", "Пусто") for line in game.board().split(" / ")]
+            # The first row read: in one utterance, or a cell an utterance (Orca 43), each cell with its place
+            # after it (Orca 48).
+            first = rows[0].split()
+
+            def first_row(lines):
+                words = [spoken(line) for line in lines]
+                return rows[0] in words or first == [word for word in words if word in first][-4:]
+
+            speech.hear("the new board", lambda lines: said(lines, "Игровое поле") or first_row(lines))
+        except Failure as failure:
+            raise Failure(f"{failure}; the board {'was dealt' if game.board() != start else 'is as it was'}") from None
+        review.press(LINE, f"a row of the new deal {game.board()} (from {start})", rows)
+        return game.board()
+
+    dealt = deal()
     print(f"orca: dealt {dealt}")
     presses = solution(solver, dealt)
     clicks = 0
@@ -199,16 +286,35 @@ def main():
             whole = Speech(whole_file)
             whole.seen = whole_seen
             try:
-                spoken_whole = whole.hear("the win to its end", lambda lines: said(lines, *parts), seconds=5)
+                spoken_whole = whole.hear("the win to its end", lambda lines: said(lines, *parts), seconds=15)
             except Failure:
                 raise Failure(f"the win was cut: heard {heard!r}, spoken to the end {whole.new()!r}") from None
             print(f"orca: the win, spoken to the end: {spoken_whole!r}")
         else:
-            heard = speech.hear(
-                f"tile {tile} and {place(to)}",
-                lambda lines: any(spoken(line) == tile or line.startswith(f"{tile}, ") for line in lines)
-                and said(lines, place(to)),
-            )
+
+            def tile_and_place(lines):
+                return any(spoken(line) == tile or line.startswith(f"{tile}, ") for line in lines) and said(
+                    lines, place(to)
+                )
+
+            if by_keys:
+                # Orca 43 cuts what it says when it hears of its own late click's press, which may come after
+                # the move's words: once the move is made and Orca quiet, a player who heard it cut re-reads
+                # the cell, as the docs say (Insert+KP_5), and must hear it whole then.
+                wait_until(f"tile {tile} on cell {to}", 30, lambda: game.cells()[to].get_name() == tile)
+                seen = speech.seen
+                speech.mark()
+                speech.seen, heard = seen, speech.lines()[seen : len(speech.lines())]
+                if tile_and_place(heard):
+                    speech.seen += len(heard)
+                else:
+                    review.cut.append(tile)
+                    speech.mark()
+                    key(window, REREAD)
+                    review.pressed.append(REREAD)
+                    heard = speech.hear(f"tile {tile} and {place(to)}, re-read by {REREAD}", tile_and_place)
+            else:
+                heard = speech.hear(f"tile {tile} and {place(to)}", tile_and_place)
         if said(heard, REFUSED):
             raise Failure(f"the move of tile {tile} was said to be refused: {heard!r}")
         if game.cells()[to].get_name() != tile:
@@ -225,13 +331,22 @@ def main():
     before = game.board()
     pressed = len(review.pressed)
     review.point_at(far[0])
-    speech.mark()
-    review.click()
-    clicks += 1
-    heard = speech.hear("that the tile cannot move", lambda lines: said(lines, REFUSED))
-    if not only_refusal(heard) or game.board() != before:
-        raise Failure(f"a refusal said {heard!r} and left {game.board()} from {before}")
-    print(f"orca: a refusal by the keys {review.keys_since(pressed)}: {heard!r}")
+    # Twice in a row, the same key on the same tile: each a click of its own, each counted once (the win
+    # prompt's count says it), though Orca 43 also clicks the mouse there for each.
+    for _ in range(2):
+        speech.mark()
+        review.click()
+        clicks += 1
+        heard = speech.hear("that the tile cannot move", lambda lines: said(lines, REFUSED))
+        if not only_refusal(heard) or game.board() != before:
+            raise Failure(f"a refusal said {heard!r} and left {game.board()} from {before}")
+    print(f"orca: two refusals by the keys {review.keys_since(pressed)}: {heard!r}")
+
+    # Down the refused tile's column and back up, by the keys for the cell below and above.
+    pressed = len(review.pressed)
+    down = far[0] // 4 < 3
+    review.column_step(review.column_step(far[0], down), not down)
+    print(f"orca: a column by the keys {review.keys_since(pressed)}")
 
     # The blank: nothing at all. What comes before the next refusal's phrase is what the blank said.
     speech.mark()
@@ -245,30 +360,66 @@ def main():
         raise Failure(f"the blank and a refusal said {heard!r}")
     print("orca: the blank: silence, then the refusal again")
 
-    # The rest of the game, every move heard; the winning one made with the keys.
+    # The rest of the game, every move heard, with the machine kept busy beside it when asked; the winning
+    # one made with the keys.
     started = time.monotonic()
-    for cell in presses[:-1]:
-        move(cell)
-    pressed = len(review.pressed)
-    move(presses[-1], by_keys=True, last=True)
+    with Load(os.environ.get("DIVAVADI_ORCA_LOAD", "1") != "0") as load:
+        for cell in presses[:-1]:
+            move(cell)
+        pressed = len(review.pressed)
+        move(presses[-1], by_keys=True, last=True)
+    print(f"orca: {load}")
     print(
         f"orca: {len(presses) + 1} moves heard one by one, {time.monotonic() - started:.1f} s, the last by the keys"
-        f" {review.keys_since(pressed)}; the win in {clicks} clicks, {len(review.pressed)} of Orca's keys in all"
+        f" {review.keys_since(pressed)}; the win in {clicks} clicks, {len(review.pressed)} of Orca's keys in all;"
+        f" moves by the keys cut by Orca and re-read: {review.cut or 'none'}"
     )
 
-    alert = wait_until("the win prompt", 5, lambda: game.window("alert"))
+    alert = wait_until("the win prompt", 30, lambda: game.window("alert"))
     if not game.board().startswith("1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 15 ."):
         raise Failure(f"the board is not solved: {game.board()}")
     if not game.button(alert, "No") or not game.button(alert, "No").do_action(0):
         raise Failure("the prompt's No could not be pressed")
-    wait_until("the prompt to close", 5, lambda: game.window("alert") is None)
+    wait_until("the prompt to close", 30, lambda: game.window("alert") is None)
 
-    # Everything was handed to the synthesizer as Russian: espeak-ng would be given -v ru.
+    # Two deals in a row, the first with the focus on the winning cell, the second with it on the board:
+    # each read as dealt.
+    for _ in range(2):
+        print(f"orca: dealt again {deal()}")
+
+    # About, opened by its menu command's action (its access key Alt+П wants a Russian layout this X server
+    # has not): every text said; closed by Return on its OK, as a player closes it, the focus on the board.
+    speech.mark()
+    voices_before_about = len(Speech(voices_file).lines())
+    command = game.menu_command("О Программе")
+    if command is None or not act(command):
+        raise Failure("the menu command О Программе could not be run")
+    about = wait_until("the About window", 30, lambda: game.window("dialog", ABOUT_TITLE))
+    # Its texts, as the window gives them to a reader: its description, a line a text.
+    about_texts = [line for line in about.get_description().split("\n") if line]
+    heard = speech.hear(f"About's texts {about_texts}", lambda lines: said(lines, *about_texts))
+    print(f"orca: About said {len(about_texts)} texts: {heard!r}")
+    speech.mark()
+    key_here("Return")
+    names = [node.get_name() for node in game.cells()]
+    rows = [" ".join(names[row * 4 : row * 4 + 4]) for row in range(4)]
+    heard = speech.hear(
+        "the board once About has closed (not the window's title alone)",
+        lambda lines: said(lines, "Игровое поле") or any(spoken(line) in rows + names for line in lines),
+    )
+    print(f"orca: About closed, the board said: {heard!r}")
+
+    # Everything up to About was handed to the synthesizer as Russian: espeak-ng would be given -v ru. About's
+    # texts are not, on Orca 43 (it takes another voice for them): printed, not yet required.
     voices = Speech(voices_file).lines()
-    other = [line for line in voices if not line.startswith("ru ru ")]
+    other = [line for line in voices[:voices_before_about] if not line.startswith("ru ru ")]
     if other:
         raise Failure(f"{len(other)} of {len(voices)} utterances were not in Russian: {other[:5]!r}")
-    print(f"orca: all {len(voices)} utterances given to the synthesizer as language ru, voice ru")
+    about_voices = [line for line in voices[voices_before_about:] if not line.startswith("ru ru ")]
+    print(
+        f"orca: all {voices_before_about} utterances up to About given to the synthesizer as language ru, voice ru;"
+        f" of About's and after, not so: {about_voices or 'none'}"
+    )
 
 
 if __name__ == "__main__":

@@ -263,6 +263,80 @@ private slots:
         QCOMPARE(this->beeps, beeps);
     }
 
+    // One key, one click: Orca 43 presses a cell and, for the same key, its own mouse click then reaches the
+    // cell's centre (it had found the pointer slow to move). That click is the press's; any other mouse
+    // click counts as ever. Through the window, as the platform delivers the mouse.
+    void screenReadersOwnClickCountsOnce_data()
+    {
+        QTest::addColumn<int>("pressed");
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<QPoint>("offCentre");
+        QTest::addColumn<QPoint>("pointerFirst");
+        QTest::addColumn<int>("moves");
+        QTest::addColumn<int>("beeps");
+        // The refusal the press said, said again once its click is over (a reader cuts it on hearing of the
+        // click); a move is not, as its reading would be cut.
+        QTest::addColumn<QString>("saidAgain");
+        // Tile 1 on cell 15 cannot move; tile 4 on cell 13 can.
+        // pointerFirst: where the pointer was over the board before it reached the click, from the centre.
+        const QPoint none;
+        const QString refused = QStringLiteral("Эту фишку нельзя сдвинуть");
+        const QString nothing;
+        QTest::newRow("refused tile, its click at the centre")
+            << 15 << 15 << none << none << 1 << 1 << refused;
+        QTest::newRow("refused tile, a pixel off") << 15 << 15 << QPoint(-1, 0) << none << 1 << 1 << refused;
+        QTest::newRow("moved tile, its click on the blank left behind")
+            << 13 << 13 << none << none << 1 << 0 << nothing;
+        QTest::newRow("a click off the centre is a click of its own")
+            << 15 << 15 << QPoint(15, 0) << none << 2 << 2 << nothing;
+        QTest::newRow("the pointer on another tile first")
+            << 15 << 15 << none << QPoint(-25, -25) << 2 << 2 << nothing;
+        QTest::newRow("the pointer on the margin first")
+            << 15 << 15 << none << QPoint(0, 22) << 2 << 2 << nothing;
+        QTest::newRow("another tile's centre") << 15 << 0 << none << none << 2 << 2 << nothing;
+    }
+    void screenReadersOwnClickCountsOnce()
+    {
+        QFETCH(int, pressed);
+        QFETCH(int, clicked);
+        QFETCH(QPoint, offCentre);
+        QFETCH(QPoint, pointerFirst);
+        QFETCH(int, moves);
+        QFETCH(int, beeps);
+        QFETCH(QString, saidAgain);
+        QWindow* window = form->windowHandle();
+        const auto inWindow = [this](int cell, QPoint offset) {
+            for (int index = 0; index < PanelCount; ++index) {
+                const BoardPanel* panel = form->boardPanel(index);
+                if (panel->cell() == cell) {
+                    return panel->mapTo(form.get(), panel->rect().center() + offset);
+                }
+            }
+            return QPoint();
+        };
+        pressCell(pressed);
+        if (!pointerFirst.isNull()) {
+            QTest::mouseMove(window, inWindow(clicked, pointerFirst));
+        }
+        QTest::mouseMove(window, inWindow(clicked, offCentre));
+        heard.clear();
+        QTest::mouseClick(window, Qt::LeftButton, {}, inWindow(clicked, offCentre));
+        QCOMPARE(form->game().moveCount(), moves);
+        QCOMPARE(this->beeps, beeps);
+        const auto shown = heardOf(QAccessible::ObjectShow);
+        if (!saidAgain.isEmpty()) {
+            QCOMPARE(shown.size(), std::size_t {1});
+            QCOMPARE(shown[0].name, saidAgain);
+        } else if (moves == 1) {
+            QVERIFY(shown.empty());
+        }
+        // The next key is a click of its own, with its own late mouse click (on a refused tile, one more;
+        // on the blank the moved tile left, none).
+        pressCell(pressed);
+        QTest::mouseClick(window, Qt::LeftButton, {}, inWindow(pressed, QPoint()));
+        QCOMPARE(form->game().moveCount(), moves + (form->game().cellOfPanel(BlankIndex) == pressed ? 0 : 1));
+    }
+
     // What a screen reader hears of: a move gives the focus to the cell the tile now stands on, after
     // renaming both cells; a refusal shows the announcer with its phrase; the blank sends nothing.
     void eventsSayWhatHappened()
@@ -363,7 +437,8 @@ private slots:
         QCOMPARE(heardOf(QAccessible::ObjectShow).size(), std::size_t {1});
     }
 
-    // A deal renames every cell and gives the focus to the board: a reader says a new board is up.
+    // A deal renames every cell and moves the focus, wherever it was: a reader keeps the review it built of
+    // the board until the focus moves, and would read the old deal's rows.
     void dealRenamesEveryCell()
     {
         form->N3->trigger();
@@ -377,14 +452,22 @@ private slots:
         for (int index = 0; index < 16; ++index) {
             QCOMPARE(renamed[static_cast<std::size_t>(index)].iface, cell(index));
         }
-        // The board holds the focus from the start, and a reader says nothing of a focus given to what
-        // has it: the deal is said by the announcer.
-        QVERIFY(heardOf(QAccessible::Focus).empty());
-        const auto shown = heardOf(QAccessible::ObjectShow);
-        QCOMPARE(shown.size(), std::size_t {1});
-        QCOMPARE(shown[0].name, QStringLiteral("Игровое поле"));
         QCOMPARE(boardRead(), board());
         QVERIFY(boardRead() != QString::fromLatin1(Start));
+        // The board holds the focus from the start: the deal gives it to the first cell, which a reader
+        // reads with its row, the new one; a second deal in a row gives it back to the board, and so on.
+        QAccessibleInterface* before = table();
+        for (int deal = 0; deal < 3; ++deal) {
+            const auto focus = heardOf(QAccessible::Focus);
+            QCOMPARE(focus.size(), std::size_t {1});
+            QVERIFY2(focus[0].iface != before, "the deal left the focus where it was");
+            QCOMPARE(focus[0].iface, deal % 2 == 0 ? cell(0) : table());
+            QVERIFY(focus[0].iface->state().focused);
+            QVERIFY(heardOf(QAccessible::ObjectShow).empty());
+            before = focus[0].iface;
+            heard.clear();
+            form->N3->trigger();
+        }
 
         // After a move the focus is on a cell: a deal gives it to the board.
         const int blank = form->game().cellOfPanel(BlankIndex);
@@ -394,7 +477,6 @@ private slots:
         const auto focus = heardOf(QAccessible::Focus);
         QCOMPARE(focus.size(), std::size_t {1});
         QCOMPARE(focus[0].iface, table());
-        QVERIFY(heardOf(QAccessible::ObjectShow).empty());
     }
 
     // Each lock in turn, from one move short of solved: every cell says it cannot be pressed and has no
@@ -505,6 +587,7 @@ private slots:
         QTest::newRow("help's box") << "help" << -1 << false;
         QTest::newRow("win prompt, No, active first") << "&No" << 14 << true;
         QTest::newRow("colour chooser, active first") << "colour chooser" << -1 << true;
+        QTest::newRow("About, OK") << "about" << -1 << false;
     }
     void focusComesBackToTheBoard()
     {
@@ -513,22 +596,25 @@ private slots:
         QFETCH(bool, activeFirst);
         open(gameAt(OneMoveFromSolved));
         openHelpAndAbout();
-        whenModal([this, lock, activeFirst](QWidget* modal) {
-            heard.clear();
-            if (activeFirst) {
-                // Under the box: once it goes, the lock goes with the main window active.
-                form->activateWindow();
-                QTRY_VERIFY(form->isActiveWindow());
-            }
-            if (auto* box = qobject_cast<QMessageBox*>(modal);
-                box != nullptr && lock.startsWith(QLatin1Char('&'))) {
-                clickButton(box, lock);
-            } else if (box != nullptr) {
-                box->accept();
-            } else {
-                qobject_cast<QDialog*>(modal)->reject();
-            }
-        });
+        // About is no modal box, and holds no lock.
+        if (lock != QLatin1String("about")) {
+            whenModal([this, lock, activeFirst](QWidget* modal) {
+                heard.clear();
+                if (activeFirst) {
+                    // Under the box: once it goes, the lock goes with the main window active.
+                    form->activateWindow();
+                    QTRY_VERIFY(form->isActiveWindow());
+                }
+                if (auto* box = qobject_cast<QMessageBox*>(modal);
+                    box != nullptr && lock.startsWith(QLatin1Char('&'))) {
+                    clickButton(box, lock);
+                } else if (box != nullptr) {
+                    box->accept();
+                } else {
+                    qobject_cast<QDialog*>(modal)->reject();
+                }
+            });
+        }
         if (lock == QLatin1String("help")) {
             form->N7->trigger();
             help->Timer1->stop();
@@ -537,6 +623,12 @@ private slots:
             }
         } else if (lock == QLatin1String("colour chooser")) {
             form->N14->trigger();
+        } else if (lock == QLatin1String("about")) {
+            // No lock: the window the player closes is About itself.
+            form->N9->trigger();
+            QTRY_VERIFY(about->isActiveWindow());
+            heard.clear();
+            about->BitBtn1->click();
         } else {
             pressCell(15);  // tile 15 home
         }
