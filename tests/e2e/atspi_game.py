@@ -29,8 +29,13 @@ class Failure(Exception):
     pass
 
 
+# As tests/harness/x-session.sh stretches its waits: `seconds` is what a quiet machine needs, give or take.
+WAIT_PATIENCE = int(os.environ["WAIT_PATIENCE"])
+
+
 def wait_until(what, seconds, probe):
     """The first true value `probe` returns, polling until the deadline; a failure naming `what` after it."""
+    seconds *= WAIT_PATIENCE
     deadline = time.monotonic() + seconds
     while True:
         try:

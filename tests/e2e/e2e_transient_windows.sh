@@ -14,7 +14,7 @@ start_xvfb
 XDG_CONFIG_HOME="$WORK_DIR/config" openbox --sm-disable >"$WORK_DIR/openbox.log" 2>&1 &
 WM_PID=$!
 trap 'kill "$WM_PID" 2>/dev/null; cleanup' EXIT
-for _ in $(seq 100); do
+for _ in $(patience 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.05
 done
@@ -41,6 +41,7 @@ stacking_index() {
 }
 
 # belongs_to_main NAME ID: transient for the main window, and above it once the main window is activated.
+# Status 2, and no verdict on the stacking, when the window is no longer among the managed ones by then.
 belongs_to_main() {
     local owner
     owner=$(transient_for "$2")
@@ -50,13 +51,23 @@ belongs_to_main() {
     local above below
     above=$(stacking_index "$2")
     below=$(stacking_index "$WINDOW")
+    (( above >= 0 )) || return 2
     (( above > below )) || problem "after activating the main window the $1 window stands at $above, under the main window at $below"
 }
 
-xdotool windowactivate --sync "$WINDOW"
-xdotool key F1
-help=$(wait_window "$HELP_TITLE_PATTERN")
-belongs_to_main help-wait "$help"
+# The help-wait window hides itself when its sequence ends, about 3.3 s after F1; on a machine so busy that
+# this came before its stacking was read, the box is answered and the help run again.
+help_checked=
+for _ in 1 2 3 4 5; do
+    xdotool windowactivate --sync "$WINDOW"
+    xdotool key F1
+    help=$(wait_window "$HELP_TITLE_PATTERN")
+    status=0
+    belongs_to_main help-wait "$help" || status=$?
+    (( status == 2 )) || { help_checked=1; break; }
+    answer_joke_box
+done
+[[ -n "$help_checked" ]] || problem "the help's sequence ended before its window's stacking was read, five times"
 
 # The sequence runs about 3.3 s; its box comes when it ends.
 box=$(wait_window "$JOKE_TITLE_PATTERN")
@@ -64,7 +75,7 @@ belongs_to_main "help's box" "$box"
 xdotool windowactivate "$box" 2>/dev/null || true
 sleep 0.2
 xdotool key Return
-for _ in $(seq 100); do
+for _ in $(patience 100); do
     xdotool search --onlyvisible --name "$JOKE_TITLE_PATTERN" >/dev/null 2>&1 || break
     sleep 0.05
 done

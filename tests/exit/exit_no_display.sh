@@ -34,7 +34,7 @@ perl -e 'open my $f, ">", $ARGV[0] or die "$!\n"; binmode $f;
 exec 3>"$work/auth-display"
 Xvfb -displayfd 3 -auth "$work/server-cookie" -nolisten tcp >"$work/auth-xvfb.log" 2>&1 &
 auth_server=$!
-for _ in $(seq 100); do
+for _ in $(patience 100); do
     [[ -s "$work/auth-display" ]] && break
     sleep 0.05
 done
