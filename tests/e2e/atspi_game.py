@@ -29,8 +29,11 @@ class Failure(Exception):
     pass
 
 
-# As tests/harness/x-session.sh stretches its waits: `seconds` is what a quiet machine needs, give or take.
+# As tests/harness/patience.sh stretches the scripts' waits: `seconds` is what a quiet machine needs, give or take.
 WAIT_PATIENCE = int(os.environ["WAIT_PATIENCE"])
+# libatspi gives up on a call after 0.8 s and reports an error, which reads as a refused press: a busy machine
+# can take longer to answer one, so each call (and an application's start-up, 15 s) is stretched the same way.
+Atspi.set_timeout(800 * WAIT_PATIENCE, 15000 * WAIT_PATIENCE)
 
 
 def wait_until(what, seconds, probe):

@@ -4,6 +4,7 @@ set -euo pipefail
 binary=${1:?usage: exit_no_display.sh PATH-TO-divavadi}
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../harness/patience.sh"
 source "$(dirname "$0")/../harness/own-font-cache.sh"
 work=$(mktemp -d)
 auth_server=

@@ -5,13 +5,7 @@
 # Qt's own colour chooser, in English unless Qt's translations are installed and the locale is Russian.
 COLOR_TITLE='Select Color'
 fail() { echo "FAIL: $*" >&2; exit 1; }
-# Every wait here is for an event, and its limit says only when to give up: on a busy two-core machine a start,
-# a map or an exit takes several times what it takes on a quiet one, so each limit a script names (what a quiet
-# machine needs, give or take) is stretched by WAIT_PATIENCE before the wait fails.
-# The Python clients of the screen-reader runs stretch theirs by it too.
-export WAIT_PATIENCE=${WAIT_PATIENCE:-6}
-# patience STEPS: the steps of a script's own wait loop, STEPS being what a quiet machine needs at most.
-patience() { seq $(( $1 * WAIT_PATIENCE )); }
+source "$(dirname "${BASH_SOURCE[0]}")/patience.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/own-font-cache.sh"
 
 # What the scripts know of the game, read from the headers that own it, so that it is written once: the
