@@ -55,19 +55,19 @@ belongs_to_main() {
     (( above > below )) || problem "after activating the main window the $1 window stands at $above, under the main window at $below"
 }
 
-# The help-wait window hides itself when its sequence ends, about 3.3 s after F1; on a machine so busy that
-# this came before its stacking was read, the box is answered and the help run again.
+# The help-wait window hides itself when its sequence ends, about 3.3 s after F1, on the game's own timer: the
+# game is stopped while the window manager's view of it is read, which takes the window manager alone, so that
+# a busy machine's slow reading still finds it up.
+xdotool windowactivate --sync "$WINDOW"
+xdotool key F1
+help=$(wait_window "$HELP_TITLE_PATTERN")
+kill -STOP "$GAME_PID"
+status=0
+belongs_to_main help-wait "$help" || status=$?
+kill -CONT "$GAME_PID"
 help_checked=
-for _ in 1 2 3 4 5; do
-    xdotool windowactivate --sync "$WINDOW"
-    xdotool key F1
-    help=$(wait_window "$HELP_TITLE_PATTERN")
-    status=0
-    belongs_to_main help-wait "$help" || status=$?
-    (( status == 2 )) || { help_checked=1; break; }
-    answer_joke_box
-done
-[[ -n "$help_checked" ]] || problem "the help's sequence ended before its window's stacking was read, five times"
+(( status == 2 )) || help_checked=1
+[[ -n "$help_checked" ]] || problem "the help-wait window was not among openbox's windows while it showed"
 
 # The sequence runs about 3.3 s; its box comes when it ends.
 box=$(wait_window "$JOKE_TITLE_PATTERN")
