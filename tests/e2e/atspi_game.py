@@ -29,8 +29,16 @@ class Failure(Exception):
     pass
 
 
+# As tests/harness/patience.sh stretches the scripts' waits: `seconds` is what a quiet machine needs, give or take.
+WAIT_PATIENCE = int(os.environ["WAIT_PATIENCE"])
+# libatspi gives up on a call after 0.8 s and reports an error, which reads as a refused press: a busy machine
+# can take longer to answer one, so each call (and an application's start-up, 15 s) is stretched the same way.
+Atspi.set_timeout(800 * WAIT_PATIENCE, 15000 * WAIT_PATIENCE)
+
+
 def wait_until(what, seconds, probe):
     """The first true value `probe` returns, polling until the deadline; a failure naming `what` after it."""
+    seconds *= WAIT_PATIENCE
     deadline = time.monotonic() + seconds
     while True:
         try:

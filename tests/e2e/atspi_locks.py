@@ -48,7 +48,8 @@ def open_about(game):
 
 
 def check_locked(game, state, about_blocked):
-    """The checks of one locked state; the About window is open, and stays open where a box blocks it."""
+    """The checks of one locked state; the About window is open, and stays open where a box blocks it. With
+    about_blocked None its OK is not looked at (help_running_about_ok reads it while the help is sure to run)."""
     cells = game.cells()
     check(not any(pressable(cell) for cell in cells), f"{state}: a cell says it can be pressed")
     check(all(not action_names(cell) for cell in cells), f"{state}: a cell offers an action")
@@ -71,6 +72,8 @@ def check_locked(game, state, about_blocked):
     if about is None:
         check(False, f"{state}: the About window is no longer open")
         return
+    if about_blocked is None:
+        return
     ok = game.button(about, "OK")
     if about_blocked:
         check(not act(ok), f"{state}: the About window's OK reported success behind the box")
@@ -78,8 +81,30 @@ def check_locked(game, state, about_blocked):
         time.sleep(0.3)
         check(about_window(game) is not None, f"{state}: the About window's OK hid it behind the box")
     else:
-        # Nothing blocks the About window while the help runs: its OK goes on working, as with the mouse.
         check("Press" in action_names(ok), f"{state}: the About window's OK offers {action_names(ok)}")
+
+
+def help_running_about_ok(game, window, attempts=5):
+    """Starts the help and reads the About window's OK actions while it runs: nothing blocks the About window
+    then, so its OK goes on working, as with the mouse. The sequence ends on its own timer after about 3.5 s
+    and its box does block the About window; a reading counts only when the help-wait window still shows
+    after it, and on a machine so busy that it no longer did, the box is answered and the help run again."""
+    for _ in range(attempts):
+        subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
+        key("F1")
+        wait_until("the help-wait window", 5, lambda: game.window("dialog", HELP_TITLE))
+        names = action_names(game.button(about_window(game), "OK"))
+        if game.window("dialog", HELP_TITLE) is not None:
+            return names
+        answer_help_box(game)
+    raise Failure(f"the help ended before the About window's OK was read, {attempts} times")
+
+
+def answer_help_box(game):
+    box = wait_until("the help's box", 10, lambda: game.window("alert", JOKE_TITLE))
+    check(act(game.button(box, "OK")), "the help's box could not be answered")
+    wait_until("the help's box to close", 5, lambda: game.window("alert", JOKE_TITLE) is None)
+    wait_until("the lock to go after the help", 5, lambda: all(pressable(cell) for cell in game.cells()))
 
 
 def check_free(game, state):
@@ -97,16 +122,14 @@ def main():
     check_free(game, "at start")
     open_about(game)
 
-    # The help: F1 starts the sequence; the main window is locked, the About window is not.
-    subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
-    key("F1")
-    wait_until("the help-wait window", 5, lambda: game.window("dialog", HELP_TITLE))
-    check_locked(game, "help running", about_blocked=False)
-    box = wait_until("the help's box", 10, lambda: game.window("alert", JOKE_TITLE))
+    # The help: F1 starts the sequence; the main window is locked, the About window is not. The main window's
+    # locks are the same under the help's box, so a check that outlasts the sequence still holds.
+    ok_actions = help_running_about_ok(game, window)
+    check("Press" in ok_actions, f"help running: the About window's OK offers {ok_actions}")
+    check_locked(game, "help running", about_blocked=None)
+    wait_until("the help's box", 10, lambda: game.window("alert", JOKE_TITLE))
     check_locked(game, "help's box", about_blocked=True)
-    check(act(game.button(box, "OK")), "the help's box could not be answered")
-    wait_until("the help's box to close", 5, lambda: game.window("alert", JOKE_TITLE) is None)
-    wait_until("the lock to go after the help", 5, lambda: all(pressable(cell) for cell in game.cells()))
+    answer_help_box(game)
     check_free(game, "after the help")
 
     # The colour chooser, by its key.

@@ -21,14 +21,14 @@ menus_open() {
     echo "$count"
 }
 wait_menus() {
-    for _ in $(seq 100); do
+    for _ in $(patience 100); do
         [[ $(menus_open) -eq $1 ]] && return 0
         sleep 0.05
     done
     fail "$2: $(menus_open) menus open, expected $1"
 }
 wait_gone() {
-    for _ in $(seq 100); do
+    for _ in $(patience 100); do
         [[ -z $(xdotool search --onlyvisible --name "$1" 2>/dev/null) ]] && return 0
         sleep 0.05
     done
@@ -44,7 +44,7 @@ keys alt+b
 wait_menus 1 "Alt+И did not open the Игра menu"
 keys y
 wait_menus 0 "Н did not close the menu"
-for _ in $(seq 100); do
+for _ in $(patience 100); do
     [[ $(window_image) != "$start" ]] && break
     sleep 0.05
 done

@@ -39,18 +39,23 @@ box=$(wait_window "$JOKE_TITLE_PATTERN" 8)
     || fail "the help window is still shown beside the joke"
 xdotool windowfocus --sync "$box"
 xdotool key Return
-for _ in $(seq 100); do
+for _ in $(patience 100); do
     [[ -z $(xdotool search --onlyvisible --name "$JOKE_TITLE_PATTERN" 2>/dev/null) ]] && break
     sleep 0.05
 done
 
-sleep 0.3
-# The board behind is seen whole again only now: the help window and the box stood over it.
-[[ $(window_image) == "$start" ]] || fail "a click on tile 4 moved it while the help window was up"
+# The board behind is seen whole again only now, once drawn: the help window and the box stood over it. Had
+# the click moved tile 4, it would never be the start's again.
+whole=
+for _ in $(patience 100); do
+    [[ $(window_image) == "$start" ]] && { whole=1; break; }
+    sleep 0.05
+done
+[[ -n "$whole" ]] || fail "a click on tile 4 moved it while the help window was up"
 
 xdotool windowfocus --sync "$main"
 click_tile_4
-for _ in $(seq 100); do
+for _ in $(patience 100); do
     [[ $(window_image) != "$start" ]] && break
     sleep 0.05
 done

@@ -28,23 +28,19 @@ start=$(window_image)
 # Tile 4 stands right of the blank at the start (cell 13).
 read -r x y < <(cell_centre 13)
 xdotool mousemove --window "$WINDOW" "$x" $(( menu_height + y )) click 1
-sleep 0.3
-moved=$(window_image)
-[[ "$moved" != "$start" ]] || fail "a click on tile 4 did not change the board"
+moved=$(image_changed_from "$start") || fail "a click on tile 4 did not change the board"
 
-# The icon follows the first frame, so it may come a moment after the window maps: up to 5 s for it,
-# in the design's 32 x 32 among others.
+# The icon follows the first frame, so it may come a moment after the window maps: up to 5 s (times
+# WAIT_PATIENCE) for it, in the design's 32 x 32 among others.
 icon_found=
-for _ in $(seq 100); do
+for _ in $(patience 100); do
     xprop -id "$WINDOW" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (32 x 32)' && { icon_found=1; break; }
     sleep 0.05
 done
-[[ -n "$icon_found" ]] || fail "the window has no 32 x 32 icon within 5 s"
+[[ -n "$icon_found" ]] || fail "the window has no 32 x 32 icon within $(( 5 * WAIT_PATIENCE )) s"
 
 xdotool key F2
-sleep 0.3
-shuffled=$(window_image)
-[[ "$shuffled" != "$moved" ]] || fail "F2 did not change the board"
+image_changed_from "$moved" >/dev/null || fail "F2 did not change the board"
 
 xdotool key alt+x
 wait_for_exit 5

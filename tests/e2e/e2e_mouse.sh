@@ -11,7 +11,7 @@ listen_for_bells "$bell_listener" 60
 
 # wait_bells N: until N bells are heard (up to 5 s), then a moment more, so that one too many shows too.
 wait_bells() {
-    for _ in $(seq 100); do
+    for _ in $(patience 100); do
         (( $(bell_count) >= $1 )) && break
         sleep 0.05
     done
@@ -37,7 +37,7 @@ menus_open() {
     echo "$count"
 }
 wait_menu() {
-    for _ in $(seq 100); do
+    for _ in $(patience 100); do
         [[ $(menus_open) -eq 1 ]] && return 0
         sleep 0.05
     done
@@ -45,7 +45,7 @@ wait_menu() {
 }
 close_menu() {
     xdotool key Escape
-    for _ in $(seq 100); do
+    for _ in $(patience 100); do
         [[ $(menus_open) -eq 0 ]] && return 0
         sleep 0.05
     done
@@ -63,7 +63,7 @@ heard=$(bell_count)
 [[ $(window_image) == "$start" ]] || fail "a click on the blank or a refused click changed the board"
 
 click 13
-for _ in $(seq 100); do
+for _ in $(patience 100); do
     [[ $(window_image) != "$start" ]] && break
     sleep 0.05
 done

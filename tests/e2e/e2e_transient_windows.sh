@@ -14,7 +14,7 @@ start_xvfb
 XDG_CONFIG_HOME="$WORK_DIR/config" openbox --sm-disable >"$WORK_DIR/openbox.log" 2>&1 &
 WM_PID=$!
 trap 'kill "$WM_PID" 2>/dev/null; cleanup' EXIT
-for _ in $(seq 100); do
+for _ in $(patience 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.05
 done
@@ -41,6 +41,7 @@ stacking_index() {
 }
 
 # belongs_to_main NAME ID: transient for the main window, and above it once the main window is activated.
+# Status 2, and no verdict on the stacking, when the window is no longer among the managed ones by then.
 belongs_to_main() {
     local owner
     owner=$(transient_for "$2")
@@ -50,13 +51,23 @@ belongs_to_main() {
     local above below
     above=$(stacking_index "$2")
     below=$(stacking_index "$WINDOW")
+    (( above >= 0 )) || return 2
     (( above > below )) || problem "after activating the main window the $1 window stands at $above, under the main window at $below"
 }
 
+# The help-wait window hides itself when its sequence ends, about 3.3 s after F1, on the game's own timer: the
+# game is stopped while the window manager's view of it is read, which takes the window manager alone, so that
+# a busy machine's slow reading still finds it up.
 xdotool windowactivate --sync "$WINDOW"
 xdotool key F1
 help=$(wait_window "$HELP_TITLE_PATTERN")
-belongs_to_main help-wait "$help"
+kill -STOP "$GAME_PID"
+status=0
+belongs_to_main help-wait "$help" || status=$?
+kill -CONT "$GAME_PID"
+help_checked=
+(( status == 2 )) || help_checked=1
+[[ -n "$help_checked" ]] || problem "the help-wait window was not among openbox's windows while it showed"
 
 # The sequence runs about 3.3 s; its box comes when it ends.
 box=$(wait_window "$JOKE_TITLE_PATTERN")
@@ -64,7 +75,7 @@ belongs_to_main "help's box" "$box"
 xdotool windowactivate "$box" 2>/dev/null || true
 sleep 0.2
 xdotool key Return
-for _ in $(seq 100); do
+for _ in $(patience 100); do
     xdotool search --onlyvisible --name "$JOKE_TITLE_PATTERN" >/dev/null 2>&1 || break
     sleep 0.05
 done

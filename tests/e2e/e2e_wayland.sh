@@ -22,13 +22,13 @@ weston --backend=x11-backend.so --use-pixman --xwayland --no-config --socket="$s
     --width=1024 --height=768 --log="$WORK_DIR/weston.log" >"$WORK_DIR/weston.out" 2>&1 &
 WESTON_PID=$!
 xwayland=
-for _ in $(seq 200); do
+for _ in $(patience 200); do
     xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK_DIR/weston.log" 2>/dev/null | head -n1 || true)
     [[ -n "$xwayland" && -S "$XDG_RUNTIME_DIR/$socket" ]] && break
     kill -0 "$WESTON_PID" 2>/dev/null || fail "weston ended: $(tail -n 20 "$WORK_DIR/weston.log" "$WORK_DIR/weston.out")"
     sleep 0.05
 done
-[[ -n "$xwayland" ]] || fail "weston gave no Xwayland display within 10 s: $(tail -n 20 "$WORK_DIR/weston.log")"
+[[ -n "$xwayland" ]] || fail "weston gave no Xwayland display within $(( 10 * WAIT_PATIENCE )) s: $(tail -n 20 "$WORK_DIR/weston.log")"
 export DISPLAY=$xwayland
 
 # The bell listener's connection also starts Xwayland.
@@ -62,7 +62,7 @@ before=$(bell_count)
 # Tile 1 stands in cell 0, far from the blank.
 read -r x y < <(cell_centre 0)
 xdotool mousemove --window "$WINDOW" "$x" $(( menu_height + y )) click 1
-for _ in $(seq 40); do
+for _ in $(patience 40); do
     (( $(bell_count) > before )) && break
     sleep 0.05
 done
@@ -124,12 +124,12 @@ native() {
     WAYLAND_DEBUG=client start "$@"
     local titled=
     # libwayland's log names an object interface@id before 1.23 (Debian 12) and interface#id since (Debian 13).
-    for _ in $(seq 200); do
+    for _ in $(patience 200); do
         grep -a 'xdg_toplevel[@#][0-9]*\.set_title(' "$GAME_LOG" | grep -qF "set_title(\"$MAIN_TITLE\")" && { titled=1; break; }
         kill -0 "$GAME_PID" 2>/dev/null || fail "$name: the game ended: $(grep -av '^\[' "$GAME_LOG" | tail -n 20)"
         sleep 0.05
     done
-    [[ -n "$titled" ]] || fail "$name: no Wayland window titled within 10 s"
+    [[ -n "$titled" ]] || fail "$name: no Wayland window titled within $(( 10 * WAIT_PATIENCE )) s"
     sleep 0.3
     [[ -z "$(DISPLAY=$xwayland xdotool search --name "$MAIN_TITLE_PATTERN" 2>/dev/null)" ]] || fail "$name: a window on the X side"
     kill -TERM "$GAME_PID"

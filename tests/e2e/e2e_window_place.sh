@@ -18,7 +18,7 @@ trap 'kill "$DOCK_PID" "$WM_PID" 2>/dev/null; cleanup' EXIT
 # The work area openbox computes from the struts: x, y, width and height on the 1024 x 768 screen.
 expected_area="200, 100, 824, 668"
 area=
-for _ in $(seq 200); do
+for _ in $(patience 200); do
     area=$(xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/^_NET_WORKAREA(CARDINAL) = //p' | cut -d, -f1-4)
     [[ "$area" == "$expected_area" ]] && break
     sleep 0.05
@@ -31,7 +31,7 @@ start_game "$binary"
 
 # The frame openbox puts round the main window, as left, right, top and bottom.
 extents=
-for _ in $(seq 100); do
+for _ in $(patience 100); do
     extents=$(xprop -id "$WINDOW" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/^_NET_FRAME_EXTENTS(CARDINAL) = //p')
     [[ -n "$extents" ]] && break
     sleep 0.05
@@ -89,7 +89,7 @@ moved="$x $y"
 # wm_state_is STATE: waits up to 5 s for the window manager to set the main window's WM_STATE, which it may
 # write only after the unmap or map that xdotool's --sync waits for.
 wm_state_is() {
-    for _ in $(seq 100); do
+    for _ in $(patience 100); do
         xprop -id "$WINDOW" WM_STATE | grep -q "window state: $1" && return 0
         sleep 0.05
     done

@@ -26,14 +26,15 @@ find_titled() {
 }
 
 # titled NAME TITLE PATTERN [ID]: the window ID, or the one find_titled finds within 10 s, reads TITLE in
-# WM_NAME too, and xdotool's search by name finds it. Prints its id.
+# WM_NAME too, and xdotool's search by name finds it, shown or hidden again by then (the help-wait window
+# hides itself when its sequence ends, which on a busy machine can come first). Prints its id.
 titled() {
-    local id=${4:-$(find_titled "$2" 10)}
-    [[ -n "$id" ]] || fail "$case_name: no $1 window titled '$2' in _NET_WM_NAME within 10 s"
+    local id=${4:-$(find_titled "$2" $(( 10 * WAIT_PATIENCE )))}
+    [[ -n "$id" ]] || fail "$case_name: no $1 window titled '$2' in _NET_WM_NAME within $(( 10 * WAIT_PATIENCE )) s"
     local text
     text=$(title_of "$id" WM_NAME)
     [[ "$text" == "$2" ]] || fail "$case_name: the $1 window's WM_NAME reads '$text', expected '$2'"
-    xdotool search --onlyvisible --name "$3" 2>/dev/null | grep -qx "$id" ||
+    xdotool search --name "$3" 2>/dev/null | grep -qx "$id" ||
         fail "$case_name: a search for the title '$2' does not find the $1 window"
     echo "$id"
 }

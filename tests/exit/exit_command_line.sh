@@ -71,7 +71,7 @@ started() {
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
         perl "$reap" "$WORK_DIR/game.pid" "$WORK_DIR/game.status" "$binary" "$@" >"$WORK_DIR/game.log" 2>&1 &
     local reaper=$!
-    for _ in $(seq 100); do
+    for _ in $(patience 100); do
         [[ -s "$WORK_DIR/game.pid" ]] && break
         sleep 0.05
     done
@@ -79,12 +79,12 @@ started() {
     if [[ $wait == window ]]; then
         WINDOW=$(game_window)
     fi
-    for _ in $(seq 200); do
+    for _ in $(patience 200); do
         catches_sigterm "$GAME_PID" && break
         [[ -s "$WORK_DIR/game.status" ]] && fail "$name: the game ended: $(cat "$WORK_DIR/game.log")"
         sleep 0.05
     done
-    catches_sigterm "$GAME_PID" || fail "$name: no SIGTERM handler after 10 s: $(cat "$WORK_DIR/game.log")"
+    catches_sigterm "$GAME_PID" || fail "$name: no SIGTERM handler after $(( 10 * WAIT_PATIENCE )) s: $(cat "$WORK_DIR/game.log")"
     local seen=
     if [[ $check != - ]]; then
         seen=$(eval "$check") || fail "$name: $seen"
@@ -100,16 +100,16 @@ started() {
     passed "$name" "started$seen; SIGTERM: exit 143"
 }
 
-# The game's visible top-level window, whatever its title: by the class of its WM_CLASS, up to 10 s.
+# The game's visible top-level window, whatever its title: by the class of its WM_CLASS, up to 10 s times WAIT_PATIENCE.
 game_window() {
     local id=
-    for _ in $(seq 200); do
+    for _ in $(patience 200); do
         id=$(xdotool search --onlyvisible --class '^Divavadi$' 2>/dev/null | head -n1 || true)
         [[ -n "$id" ]] && { echo "$id"; return 0; }
         [[ -s "$WORK_DIR/game.status" ]] && fail "the game ended: $(cat "$WORK_DIR/game.log")"
         sleep 0.05
     done
-    fail "no window of the game's within 10 s: $(cat "$WORK_DIR/game.log")"
+    fail "no window of the game's within $(( 10 * WAIT_PATIENCE )) s: $(cat "$WORK_DIR/game.log")"
 }
 
 # Checks for started: each prints what it saw, and fails (status 1) when that is not what the option asks.

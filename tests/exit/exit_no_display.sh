@@ -4,6 +4,7 @@ set -euo pipefail
 binary=${1:?usage: exit_no_display.sh PATH-TO-divavadi}
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../harness/patience.sh"
 source "$(dirname "$0")/../harness/own-font-cache.sh"
 work=$(mktemp -d)
 auth_server=
@@ -34,7 +35,7 @@ perl -e 'open my $f, ">", $ARGV[0] or die "$!\n"; binmode $f;
 exec 3>"$work/auth-display"
 Xvfb -displayfd 3 -auth "$work/server-cookie" -nolisten tcp >"$work/auth-xvfb.log" 2>&1 &
 auth_server=$!
-for _ in $(seq 100); do
+for _ in $(patience 100); do
     [[ -s "$work/auth-display" ]] && break
     sleep 0.05
 done

@@ -123,7 +123,7 @@ act_display_lost() { kill "$XVFB_PID"; XVFB_PID=; }
 act_term_then_hup() {
     # The loop has taken SIGTERM once the chooser is gone; a SIGHUP after it changes nothing.
     kill -TERM "$GAME_PID"
-    for _ in $(seq 100); do
+    for _ in $(patience 100); do
         xdotool search --onlyvisible --name "$COLOR_TITLE_PATTERN" >/dev/null 2>&1 || break
         sleep 0.02
     done
@@ -153,11 +153,11 @@ make_reaper() {
 
 # Sets EXIT_CODE and EXIT_SIGNAL once the game has ended, failing after SECONDS.
 wait_for_game() {
-    for _ in $(seq $(($1 * 20))); do
+    for _ in $(patience $(($1 * 20))); do
         [[ -s "$WORK_DIR/game.status" ]] && break
         sleep 0.05
     done
-    [[ -s "$WORK_DIR/game.status" ]] || fail "$case_name: the game was still running after $1 s"
+    [[ -s "$WORK_DIR/game.status" ]] || fail "$case_name: the game was still running after $(( $1 * WAIT_PATIENCE )) s"
     wait "$REAPER_PID" || true
     read -r EXIT_CODE EXIT_SIGNAL <"$WORK_DIR/game.status"
     GAME_PID=

@@ -5,10 +5,7 @@
 # Qt's own colour chooser, in English unless Qt's translations are installed and the locale is Russian.
 COLOR_TITLE='Select Color'
 fail() { echo "FAIL: $*" >&2; exit 1; }
-# Every wait here is for an event, and its limit says only when to give up: on a busy two-core machine a start,
-# a map or an exit takes several times what it takes on a quiet one, so each limit a script names (what a quiet
-# machine needs, give or take) is stretched by WAIT_PATIENCE before the wait fails.
-WAIT_PATIENCE=${WAIT_PATIENCE:-6}
+source "$(dirname "${BASH_SOURCE[0]}")/patience.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/own-font-cache.sh"
 
 # What the scripts know of the game, read from the headers that own it, so that it is written once: the
@@ -80,7 +77,7 @@ start_xvfb() {
     exec 3>"$WORK_DIR/display"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp "$@" >"$WORK_DIR/xvfb.log" 2>&1 &
     XVFB_PID=$!
-    for _ in $(seq $(( 100 * WAIT_PATIENCE ))); do
+    for _ in $(patience 100); do
         [[ -s "$WORK_DIR/display" ]] && break
         sleep 0.05
     done
@@ -126,7 +123,7 @@ menu_height() {
 listen_for_bells() {
     "$1" "$2" >"$WORK_DIR/bells" 2>&1 &
     BELLS_PID=$!
-    for _ in $(seq $(( 200 * WAIT_PATIENCE ))); do
+    for _ in $(patience 200); do
         grep -qx listening "$WORK_DIR/bells" && return 0
         kill -0 "$BELLS_PID" 2>/dev/null || fail "the bell listener ended: $(cat "$WORK_DIR/bells")"
         sleep 0.05
@@ -141,7 +138,7 @@ open_context_menu() {
     local before
     before=$(xdotool search --onlyvisible --class '^Divavadi$' 2>/dev/null | wc -l)
     xdotool mousemove --window "$WINDOW" 20 $(( $(menu_height) + 20 )) click 3
-    for _ in $(seq $(( 200 * WAIT_PATIENCE ))); do
+    for _ in $(patience 200); do
         if (( $(xdotool search --onlyvisible --class '^Divavadi$' 2>/dev/null | wc -l) > before )); then
             # The menu takes the keyboard as it maps.
             sleep 0.1
@@ -159,7 +156,7 @@ answer_joke_box() {
     box=$(wait_window "$JOKE_TITLE_PATTERN" "${1:-10}")
     xdotool windowfocus --sync "$box"
     xdotool key Return
-    for _ in $(seq $(( 100 * WAIT_PATIENCE ))); do
+    for _ in $(patience 100); do
         xdotool search --onlyvisible --name "$JOKE_TITLE_PATTERN" >/dev/null 2>&1 || break
         sleep 0.05
     done
@@ -189,6 +186,17 @@ open_about() {
 
 # The window's pixels, as a checksum.
 window_image() { xwd -silent -id "$WINDOW" | md5sum | cut -d' ' -f1; }
+# image_changed_from CHECKSUM: prints the window's checksum once it differs from CHECKSUM, waiting up to 5 s
+# times WAIT_PATIENCE for the game to draw; fails (status 1, nothing printed) when it never does.
+image_changed_from() {
+    local image
+    for _ in $(patience 100); do
+        image=$(window_image)
+        [[ "$image" != "$1" ]] && { echo "$image"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
 
 # wait_for_exit SECONDS: sets EXIT_CODE, fails when the process outlives the limit (times WAIT_PATIENCE).
 wait_for_exit() {

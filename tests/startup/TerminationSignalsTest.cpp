@@ -104,7 +104,9 @@ Ending runInChild(Scenario scenario, int signalNumber)
     }
     Ending ending;
     int status = 0;
-    const auto limit = started + std::chrono::seconds(TerminationGraceSeconds + 8);
+    // The child's start-up counts too, which a busy machine can stretch many times over: the limit only tells
+    // a child that never ends from one that does.
+    const auto limit = started + std::chrono::seconds(TerminationGraceSeconds + 60);
     while (::waitpid(child, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > limit) {
             ::kill(child, SIGKILL);

@@ -24,6 +24,7 @@
 #include <QtTest>
 
 #include <climits>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -673,20 +674,29 @@ private slots:
         QAccessibleInterface* ok = of(about->BitBtn1);
         QCOMPARE(ok->text(QAccessible::Name), QStringLiteral("OK"));
 
+        const bool mainLocked = lock != QLatin1String("none");
         bool menuOpened = true;
         bool aboutHidden = true;
         QStringList menuActions;
         QStringList okActions;
+        // The OK press is an animated click, a tenth of a second long, and a menu opens from the event loop:
+        // an effect that is due is waited for, as a busy machine runs the loop late; one that must not come
+        // is given twice the click's time.
+        const auto happens = [](bool due, const std::function<bool()>& seen) {
+            if (due) {
+                return QTest::qWaitFor(seen, 30000);
+            }
+            QTest::qWait(200);
+            return seen();
+        };
         const auto actBehind = [&] {
             menuActions = game->actionInterface()->actionNames();
             okActions = ok->actionInterface()->actionNames();
             game->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
             bar->child(1)->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
             ok->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-            // The OK press is an animated click, a tenth of a second long.
-            QTest::qWait(200);
-            menuOpened = form->N1->isVisible() || form->N6->isVisible();
-            aboutHidden = !about->isVisible();
+            menuOpened = happens(!mainLocked, [&] { return form->N1->isVisible() || form->N6->isVisible(); });
+            aboutHidden = happens(!aboutBlocked, [&] { return !about->isVisible(); });
             form->N1->hide();
             form->N6->hide();
         };
@@ -722,7 +732,6 @@ private slots:
             }
         }
         QTRY_VERIFY(!locked());
-        const bool mainLocked = lock != QLatin1String("none");
         QCOMPARE(menuOpened, !mainLocked);
         QCOMPARE(menuActions.isEmpty(), mainLocked);
         QCOMPARE(aboutHidden, !aboutBlocked);
