@@ -139,7 +139,10 @@ EOF
 start_orca() {
     local debug=() isolate=(unshare --mount --propagation unchanged --pid --fork --)
     [[ -n "${DIVAVADI_ORCA_DEBUG:-}" ]] && debug=(--debug-file="$DIVAVADI_ORCA_DEBUG")
-    [[ $(id -u) -eq 0 ]] || isolate=(unshare --map-current-user --mount --propagation unchanged --pid --fork --)
+    # A user mapped to itself has the namespace's capabilities only until its first exec, and the shell inside
+    # must still mount /proc: --keep-caps hands them on (they reach nothing outside the namespaces).
+    [[ $(id -u) -eq 0 ]] ||
+        isolate=(unshare --map-current-user --keep-caps --mount --propagation unchanged --pid --fork --)
     # The shell is the namespace's first process, which no SIGTERM from outside reaches; Orca is its child.
     local inside='mount --make-private /proc && mount -t proc proc /proc || exit 1; "$@" & wait $!'
     # A machine may refuse them (no user namespaces, or none that may mount a /proc): not the game's fault,
