@@ -7,14 +7,14 @@ send_wm_delete=${2:?usage: exit_paths.sh PATH-TO-divavadi PATH-TO-send_wm_delete
 
 # Everything the game starts inherits its environment, so a mark in it finds any process of
 # the game's that outlives it, wherever it was reparented; pgrep -P only sees direct children.
+# One grep reads every environment: a grep for each process took tens of seconds a call on a busy machine.
 processes_with_mark() {
-    local environ
-    for environ in /proc/[0-9]*/environ; do
-        if grep -qz "^DIVAVADI_RUN_MARK=$1\$" "$environ" 2>/dev/null; then
-            local pid=${environ#/proc/}
-            echo "${pid%/environ} $(tr '\0' ' ' <"/proc/${pid%/environ}/cmdline" 2>/dev/null)"
-        fi
-    done
+    local environ pid
+    while IFS= read -r environ; do
+        pid=${environ#/proc/}
+        pid=${pid%/environ}
+        echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+    done < <(grep -lz "^DIVAVADI_RUN_MARK=$1\$" /proc/[0-9]*/environ 2>/dev/null || true)
 }
 
 alive_after() {
