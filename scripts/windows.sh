@@ -283,7 +283,9 @@ step "tests under Wine"
     start_window_manager
     start_wine
     echo "windows: the suites' Wine prefix: wineboot -i took $WINEBOOT_SECONDS s"
-    ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure "${ctest_arguments[@]}"
+    ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure "${ctest_arguments[@]}" | tee "$build_dir/ctest.log"
 )
 end_step
-echo "windows: the Windows build passed under Wine in $(elapsed)"
+# The count is the suite's own, as ctest found it: no figure to keep up to date by hand.
+tests_run=$(sed -n -E 's/.* tests failed out of ([0-9]+)$/\1/p' "$build_dir/ctest.log")
+echo "windows: the Windows build passed under Wine in $(elapsed)${tests_run:+: all $tests_run tests}"

@@ -675,6 +675,12 @@ private slots:
         QCOMPARE(ok->text(QAccessible::Name), QStringLiteral("OK"));
 
         const bool mainLocked = lock != QLatin1String("none");
+        // A menu that opened is counted as it opens: a change of the active window (Wine's focus passing
+        // through no window at all, say) closes every open menu, at a moment no test can tell.
+        int menusShown = 0;
+        connect(form->N1, &QMenu::aboutToShow, this, [&menusShown] { ++menusShown; });
+        connect(form->N6, &QMenu::aboutToShow, this, [&menusShown] { ++menusShown; });
+        QSignalSpy okClicked(about->BitBtn1, &QAbstractButton::clicked);
         bool menuOpened = true;
         bool aboutHidden = true;
         QStringList menuActions;
@@ -695,7 +701,12 @@ private slots:
             game->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
             bar->child(1)->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
             ok->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-            menuOpened = happens(!mainLocked, [&] { return form->N1->isVisible() || form->N6->isVisible(); });
+            // The OK press is an animated click: the button goes down at once and clicks a tenth of a
+            // second later, even when the focus has left it meanwhile; a refused press never puts it down.
+            if (about->BitBtn1->isDown()) {
+                QTRY_COMPARE_WITH_TIMEOUT(okClicked.count(), 1, 30000);
+            }
+            menuOpened = happens(!mainLocked, [&] { return menusShown > 0; });
             aboutHidden = happens(!aboutBlocked, [&] { return !about->isVisible(); });
             form->N1->hide();
             form->N6->hide();

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRect>
 #include <QTimer>
 #include <QtTest>
 
@@ -253,23 +254,44 @@ private slots:
         QCOMPARE(exits, 1);
     }
 
-    // Locking changes nothing in how the main window looks: board and menu bar stay as they were.
+    // Locking changes nothing in how the main window looks: board and menu bar stay as they were. Both looks
+    // are of the main window inactive, as it is behind the help window: Windows draws an inactive window's
+    // menu bar titles grey, and so does Qt 6.8's Windows palette, which is no sign of the lock.
     void mainWindowLooksTheSameWhileLocked()
     {
-        QTest::qWait(50);
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
         const QImage before = form->grab().toImage();
         form->N7->trigger();
         QVERIFY(locked());
-        const QImage during = form->grab().toImage();
         help->Timer1->stop();
+        help->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(help.get()));
+        const QImage during = form->grab().toImage();
         QCOMPARE(during.size(), before.size());
         int differing = 0;
+        QRect where;
         for (int y = 0; y < before.height(); ++y) {
             for (int x = 0; x < before.width(); ++x) {
-                differing += during.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
+                if (during.pixel(x, y) != before.pixel(x, y)) {
+                    ++differing;
+                    where |= QRect(x, y, 1, 1);
+                }
             }
         }
-        QCOMPARE(differing, 0);
+        const QWidget* part = differing > 0 ? form->childAt(where.center()) : nullptr;
+        QVERIFY2(differing == 0,
+            qPrintable(
+                QStringLiteral("%1 pixels differ, within %2,%3 %4x%5, over %6 %7")
+                    .arg(differing)
+                    .arg(where.x())
+                    .arg(where.y())
+                    .arg(where.width())
+                    .arg(where.height())
+                    .arg(QString::fromLatin1(part != nullptr ? part->metaObject()->className() : "the frame"),
+                        part != nullptr ? part->objectName() : QString())));
     }
 
     void contextMenuHelpStartsTheSameSequence()
