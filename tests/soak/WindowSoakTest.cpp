@@ -18,11 +18,13 @@
 #include <QAction>
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QTimer>
 #include <QtTest>
 
@@ -131,6 +133,7 @@ public:
             yesBefore_ = counts.yes;
             counts.eventsWhileLocked += form_.inputLocked() ? 1 : 0;
             perform(kind);
+            afterPress_ = kind == Kind::AccessiblePress;
             // Activation moves on queued platform events; let them land before the next event.
             QCoreApplication::processEvents();
             // The win prompt is up once the winning click has returned; the answerer takes it from here.
@@ -177,6 +180,7 @@ private:
     int yesBefore_ = 0;
     bool answering_ = false;
     std::optional<QPoint> secondHalf_;
+    bool afterPress_ = false;  // the last event was a screen reader's press
 
     const Game& game() const { return form_.game(); }
     bool helpRunning() const { return help_.Timer1->isActive(); }
@@ -302,8 +306,28 @@ private:
         return after == soak::Solved;
     }
 
-    void leftClick(const QPoint& windowPos, bool doubleClick)
+    // A mouse press on the centre of the cell a screen reader has just pressed, with the pointer nowhere else
+    // in between, is the reader's own late click and is dropped (AccessibilityTest has that case): right
+    // after a press, the soak's clicks land off the centres, and each is a click of the player's.
+    QPoint offTheCentres(const QPoint& windowPos) const
     {
+        if (!afterPress_) {
+            return windowPos;
+        }
+        const QPoint client = windowPos - form_.clientArea()->pos();
+        const int near = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+        for (int cell = 0; cell < CellCount; ++cell) {
+            const QPoint offset = client - cellRect(cell).center();
+            if (offset.manhattanLength() <= near) {
+                return windowPos + QPoint(offset.x() >= 0 ? near + 1 : -(near + 1), 0);
+            }
+        }
+        return windowPos;
+    }
+
+    void leftClick(const QPoint& requested, bool doubleClick)
+    {
+        const QPoint windowPos = offTheCentres(requested);
         expectClickAt(windowPos);
         if (doubleClick && clickPrompts()) {
             // The second half of the double click comes while the prompt is up; Qt Test could
