@@ -1,7 +1,8 @@
 """Plays the first deal by ear: Orca is running in Russian and speaks into a file; every press is followed by
 what Orca says of it. The first move, two refusals in a row, a step down and up a column and the winning
-move are made with Orca's own keys, as a player makes them; the rest with AT-SPI presses, with the machine
-kept busy beside them (a spinning process for every two cores, unless DIVAVADI_ORCA_LOAD=0). After the win:
+move are made with Orca's own keys, as a player makes them; the rest with AT-SPI presses, with DIVAVADI_ORCA_LOAD=1
+the machine kept busy beside them (a spinning process for every two cores: off in the suite, where the other
+tests run beside it and would be slowed by it). After the win:
 two deals in a row, each read by Orca's review as dealt, and About, each of its texts said and the focus back
 on the board once it closes. Usage: orca_play.py SOLVER SPEECH_FILE
 WHOLE_FILE VOICES_FILE MAIN_WINDOW_ID ORCA_VERSION (WHOLE_FILE: what was spoken to its end; VOICES_FILE:
@@ -112,7 +113,7 @@ class Load:
 
     def __str__(self):
         if not self.on:
-            return "no load of the test's own (DIVAVADI_ORCA_LOAD=0)"
+            return "no load of the test's own (DIVAVADI_ORCA_LOAD=1 makes one)"
         return f"{len(self.processes)} spinning processes beside the moves, load average {self.load:.1f} at the win"
 
 
@@ -363,7 +364,7 @@ def main():
     # The rest of the game, every move heard, with the machine kept busy beside it when asked; the winning
     # one made with the keys.
     started = time.monotonic()
-    with Load(os.environ.get("DIVAVADI_ORCA_LOAD", "1") != "0") as load:
+    with Load(os.environ.get("DIVAVADI_ORCA_LOAD", "0") == "1") as load:
         for cell in presses[:-1]:
             move(cell)
         pressed = len(review.pressed)
