@@ -586,8 +586,12 @@ private slots:
         QTest::newRow("win prompt, Yes") << "&Yes" << -1 << false;  // a new deal
         QTest::newRow("colour chooser") << "colour chooser" << -1 << false;
         QTest::newRow("help's box") << "help" << -1 << false;
+#ifndef Q_OS_WIN
+        // Made so here; under Wine the rows above are so already, and Windows activates no window that a
+        // modal box holds, so the test could not.
         QTest::newRow("win prompt, No, active first") << "&No" << 14 << true;
         QTest::newRow("colour chooser, active first") << "colour chooser" << -1 << true;
+#endif
         QTest::newRow("About, OK") << "about" << -1 << false;
     }
     void focusComesBackToTheBoard()
