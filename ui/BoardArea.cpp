@@ -66,7 +66,7 @@ void BoardArea::setPressesRefused(bool refused)
     }
     locked_ = refused;
     // A click the lock takes never reaches a panel: none is owed once it has come or gone.
-    clickOwed_ = NoCell;
+    forgetOwedClicks();
     QAccessible::State changed;
     changed.disabled = true;
     for (int cell = 0; cell < CellCount; ++cell) {
@@ -82,6 +82,7 @@ void BoardArea::pressCell(int cell)
     if (panel == nullptr) {
         return;
     }
+    clicksOwed_ = cell == clickOwed_ ? clicksOwed_ + 1 : 1;
     clickOwed_ = cell;
     dropped_ = nullptr;
     saidOfPress_.clear();
@@ -138,12 +139,15 @@ bool BoardArea::eventFilter(QObject* watched, QEvent* event)
         const auto* press = static_cast<const QMouseEvent*>(event);
         const bool owed = press->button() == Qt::LeftButton && panel->cell() == clickOwed_
             && atCentreOf(clickOwed_, press->globalPosition());
-        clickOwed_ = NoCell;
         // Dropped at its press, the click never reaches the panel, nor does its release make one.
         if (owed) {
+            if (--clicksOwed_ == 0) {
+                clickOwed_ = NoCell;
+            }
             dropped_ = panel;
             return true;
         }
+        forgetOwedClicks();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -159,7 +163,7 @@ void BoardArea::pointerMoved(const QMouseEvent& move)
     // A screen reader's click goes straight to the centre; a hand on the mouse passes elsewhere first.
     if (clickOwed_ != NoCell && move.buttons() == Qt::NoButton
         && !atCentreOf(clickOwed_, move.globalPosition())) {
-        clickOwed_ = NoCell;
+        forgetOwedClicks();
     }
 }
 
@@ -194,7 +198,7 @@ void BoardArea::pressRefused()
 
 void BoardArea::dealt()
 {
-    clickOwed_ = NoCell;
+    forgetOwedClicks();
     for (int cell = 0; cell < CellCount; ++cell) {
         send(this, cell, QAccessible::NameChanged);
     }

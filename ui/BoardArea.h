@@ -64,9 +64,16 @@ private:
     void pointerMoved(const QMouseEvent& move);
 
     bool locked_ = false;
-    // The cell whose centre the press's own mouse click may still land on, or NoCell.
+    // The cell whose centre the presses' own mouse clicks may still land on, or NoCell, and how many of
+    // them are still to come: a reader may press again before the first press's click has arrived.
     static constexpr int NoCell = -1;
     int clickOwed_ = NoCell;
+    int clicksOwed_ = 0;
+    void forgetOwedClicks()
+    {
+        clickOwed_ = NoCell;
+        clicksOwed_ = 0;
+    }
     // The panel whose press was dropped as a press's own, until its release; the refusal the press said.
     const BoardPanel* dropped_ = nullptr;
     QString saidOfPress_;

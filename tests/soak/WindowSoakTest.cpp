@@ -133,7 +133,7 @@ public:
             yesBefore_ = counts.yes;
             counts.eventsWhileLocked += form_.inputLocked() ? 1 : 0;
             perform(kind);
-            afterPress_ = kind == Kind::AccessiblePress;
+            afterPress_ = afterPress_ || kind == Kind::AccessiblePress;
             // Activation moves on queued platform events; let them land before the next event.
             QCoreApplication::processEvents();
             // The win prompt is up once the winning click has returned; the answerer takes it from here.
@@ -180,7 +180,7 @@ private:
     int yesBefore_ = 0;
     bool answering_ = false;
     std::optional<QPoint> secondHalf_;
-    bool afterPress_ = false;  // the last event was a screen reader's press
+    bool afterPress_ = false;  // a screen reader has pressed since the last left click
 
     const Game& game() const { return form_.game(); }
     bool helpRunning() const { return help_.Timer1->isActive(); }
@@ -307,8 +307,8 @@ private:
     }
 
     // A mouse press on the centre of the cell a screen reader has just pressed, with the pointer nowhere else
-    // in between, is the reader's own late click and is dropped (AccessibilityTest has that case): right
-    // after a press, the soak's clicks land off the centres, and each is a click of the player's.
+    // in between, is the reader's own late click and is dropped (AccessibilityTest has that case): after a
+    // press, the soak's next click lands off the centres, and is a click of the player's.
     QPoint offTheCentres(const QPoint& windowPos) const
     {
         if (!afterPress_) {
@@ -328,6 +328,7 @@ private:
     void leftClick(const QPoint& requested, bool doubleClick)
     {
         const QPoint windowPos = offTheCentres(requested);
+        afterPress_ = false;
         expectClickAt(windowPos);
         if (doubleClick && clickPrompts()) {
             // The second half of the double click comes while the prompt is up; Qt Test could

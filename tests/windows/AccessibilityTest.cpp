@@ -338,6 +338,28 @@ private slots:
         QCOMPARE(form->game().moveCount(), moves + (form->game().cellOfPanel(BlankIndex) == pressed ? 0 : 1));
     }
 
+    // Two presses of a refused tile in a row, each followed by the reader's own late click only after the
+    // second (Orca 43 sends its clicks once its key handler returns): two clicks, not three.
+    void screenReadersOwnClicksAfterTwoPressesCountTwice()
+    {
+        QWindow* window = form->windowHandle();
+        const BoardPanel* refused = nullptr;  // tile 1, on cell 15
+        for (int index = 0; index < PanelCount; ++index) {
+            if (form->boardPanel(index)->cell() == 15) {
+                refused = form->boardPanel(index);
+            }
+        }
+        QVERIFY(refused != nullptr);
+        const QPoint centre = refused->mapTo(form.get(), refused->rect().center());
+        pressCell(15);
+        pressCell(15);
+        QTest::mouseMove(window, centre);
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+        QCOMPARE(form->game().moveCount(), 2);
+        QCOMPARE(beeps, 2);
+    }
+
     // What a screen reader hears of: a move gives the focus to the cell the tile now stands on, after
     // renaming both cells; a refusal shows the announcer with its phrase; the blank sends nothing.
     void eventsSayWhatHappened()
