@@ -21,24 +21,24 @@ check() {
 }
 mkdir -p "$work/sources.list.d"
 
-printf '%s\n' '# a comment' 'deb-src http://src.example/debian trixie main' \
-    'deb [arch=amd64 signed-by=/usr/share/keyrings/k.gpg] http://one.example/debian/ trixie main contrib' >"$work/sources.list"
-check "one-line, options in brackets, a trailing slash" trixie http://one.example/debian
-printf '%s\n' 'deb [ arch=amd64 ] http://spaced.example/debian bookworm main' >"$work/sources.list.d/a.list"
-check "one-line, spaces inside the brackets" bookworm http://spaced.example/debian
-printf '%s\n' 'Types: deb-src' 'URIs: http://src.example/debian' 'Suites: trixie' '' \
-    'Types: deb deb-src' '# URIs: http://commented.example/debian' 'URIs: http://two.example/debian' \
+printf '%s\n' '# a comment' 'deb-src http://src.example/archive trixie main' \
+    'deb [arch=amd64 signed-by=/usr/share/keyrings/k.gpg] http://one.example/archive/ trixie main contrib' >"$work/sources.list"
+check "one-line, options in brackets, a trailing slash" trixie http://one.example/archive
+printf '%s\n' 'deb [ arch=amd64 ] http://spaced.example/archive bookworm main' >"$work/sources.list.d/a.list"
+check "one-line, spaces inside the brackets" bookworm http://spaced.example/archive
+printf '%s\n' 'Types: deb-src' 'URIs: http://src.example/archive' 'Suites: trixie' '' \
+    'Types: deb deb-src' '# URIs: http://commented.example/archive' 'URIs: http://two.example/archive' \
     'Suites: trixie trixie-updates' 'Components: main' '' \
-    'Types: deb' 'URIs: http://sec.example/debian-security' 'Suites: trixie-security' >"$work/sources.list.d/debian.sources"
-check "deb822, a deb-src stanza first, a commented address" trixie http://two.example/debian
-printf '%s\n' 'Types: deb' 'URIs: http://sec.example/debian-security' 'Suites: trixie-security' >"$work/sources.list.d/debian.sources"
-check "deb822, the security suite" trixie-security http://sec.example/debian-security
-printf '%s\n' 'Types: deb' 'Enabled: no' 'URIs: http://off.example/debian' 'Suites: bookworm' '' \
-    'Types: deb' 'URIs: http://on.example/debian' 'Suites: bookworm' >"$work/sources.list.d/debian.sources"
-check "deb822, a disabled stanza" bookworm http://on.example/debian
-printf '%s\n' 'Types: deb' 'URIs: http://other.example/debian' 'Suites: bookworm' >"$work/sources.list.d/debian.sources"
+    'Types: deb' 'URIs: http://sec.example/archive-security' 'Suites: trixie-security' >"$work/sources.list.d/debian.sources"
+check "deb822, a deb-src stanza first, a commented address" trixie http://two.example/archive
+printf '%s\n' 'Types: deb' 'URIs: http://sec.example/archive-security' 'Suites: trixie-security' >"$work/sources.list.d/debian.sources"
+check "deb822, the security suite" trixie-security http://sec.example/archive-security
+printf '%s\n' 'Types: deb' 'Enabled: no' 'URIs: http://off.example/archive' 'Suites: bookworm' '' \
+    'Types: deb' 'URIs: http://on.example/archive' 'Suites: bookworm' >"$work/sources.list.d/debian.sources"
+check "deb822, a disabled stanza" bookworm http://on.example/archive
+printf '%s\n' 'Types: deb' 'URIs: http://other.example/archive' 'Suites: bookworm' >"$work/sources.list.d/debian.sources"
 check "no source for the suite" trixie ""
-printf '%s\n' 'deb http://disabled.example/debian trixie main' >"$work/sources.list.d/old.list.disabled"
+printf '%s\n' 'deb http://disabled.example/archive trixie main' >"$work/sources.list.d/old.list.disabled"
 check "a file apt does not read" trixie ""
 
 ((failed == 0)) || exit 1
