@@ -17,7 +17,7 @@ Xvfb -displayfd 4 -screen 0 1024x768x24 -noreset -nolisten tcp >"$WORK_DIR/other
 OTHER_PID=$!
 trap 'kill "$OTHER_PID" 2>/dev/null || true; cleanup' EXIT
 start_xvfb
-for _ in $(seq 100); do
+for _ in $(patience 100); do
     [[ -s "$WORK_DIR/other-display" ]] && break
     sleep 0.05
 done
