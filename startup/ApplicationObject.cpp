@@ -148,7 +148,7 @@ public:
         }
         savedStderr = saved_;
         keptStderr = file_;
-        struct sigaction action { };
+        struct sigaction action = {};
         action.sa_handler = passOnAndEnd;
         action.sa_flags = SA_RESETHAND;
         sigemptyset(&action.sa_mask);

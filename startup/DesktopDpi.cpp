@@ -109,8 +109,8 @@ QStringList monitorNames(xcb_connection_t* connection)
         return {};
     }
     QStringList names;
-    for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem != 0;
-         xcb_screen_next(&screen)) {
+    xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (; screen.rem != 0; xcb_screen_next(&screen)) {
         const ReplyPointer<xcb_randr_get_monitors_reply_t> monitors(
             xcb_randr_get_monitors_reply(
                 connection, xcb_randr_get_monitors(connection, screen.data->root, 1), nullptr),
@@ -118,9 +118,8 @@ QStringList monitorNames(xcb_connection_t* connection)
         if (!monitors) {
             return {};
         }
-        for (xcb_randr_monitor_info_iterator_t monitor
-             = xcb_randr_get_monitors_monitors_iterator(monitors.get());
-             monitor.rem != 0; xcb_randr_monitor_info_next(&monitor)) {
+        xcb_randr_monitor_info_iterator_t monitor = xcb_randr_get_monitors_monitors_iterator(monitors.get());
+        for (; monitor.rem != 0; xcb_randr_monitor_info_next(&monitor)) {
             const ReplyPointer<xcb_get_atom_name_reply_t> name(
                 xcb_get_atom_name_reply(
                     connection, xcb_get_atom_name(connection, monitor.data->name), nullptr),

@@ -124,10 +124,11 @@ void CharacterSetTest::keepsTheLanguageInUtf8()
     localedef.start(QStringLiteral("localedef"),
         {QStringLiteral("-i"), QStringLiteral("ru_RU"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
             folder.filePath(QStringLiteral("ru_RU.UTF-8"))});
-    QVERIFY2(localedef.waitForFinished(-1) && localedef.exitCode() == 0,
-        qPrintable(QStringLiteral("localedef (the Debian package locales, a test package) could not build "
-                                  "ru_RU.UTF-8: %1")
-                       .arg(QString::fromLocal8Bit(localedef.readAllStandardError()))));
+    const bool built = localedef.waitForFinished(-1) && localedef.exitCode() == 0;
+    const QString why
+        = QStringLiteral("localedef (the Debian package locales, a test package) could not build "
+                         "ru_RU.UTF-8: %1");
+    QVERIFY2(built, qPrintable(why.arg(QString::fromLocal8Bit(localedef.readAllStandardError()))));
     const QByteArray locpath = qgetenv("LOCPATH");
     qputenv("LOCPATH", QFile::encodeName(folder.path()));
     for (const char* lang : {"ru_RU@euro", "ru_RU.KOI8-R", "ru_RU.ISO-8859-5@euro", "ru_RU"}) {
@@ -140,9 +141,9 @@ void CharacterSetTest::keepsTheLanguageInUtf8()
         const bool set = std::setlocale(LC_ALL, "") != nullptr;
         const QByteArray characterType = std::setlocale(LC_CTYPE, nullptr);
         std::setlocale(LC_ALL, "C");
+        const QString got = QStringLiteral("LANG=%1: LC_CTYPE %2");
         QVERIFY2(set && characterType == "ru_RU.UTF-8",
-            qPrintable(QStringLiteral("LANG=%1: LC_CTYPE %2")
-                           .arg(QLatin1String(lang), QString::fromLatin1(characterType))));
+            qPrintable(got.arg(QLatin1String(lang), QString::fromLatin1(characterType))));
     }
     locpath.isNull() ? qunsetenv("LOCPATH") : qputenv("LOCPATH", locpath);
 }

@@ -282,16 +282,16 @@ private slots:
             }
         }
         const QWidget* part = differing > 0 ? form->childAt(where.center()) : nullptr;
-        QVERIFY2(differing == 0,
-            qPrintable(
-                QStringLiteral("%1 pixels differ, within %2,%3 %4x%5, over %6 %7")
-                    .arg(differing)
-                    .arg(where.x())
-                    .arg(where.y())
-                    .arg(where.width())
-                    .arg(where.height())
-                    .arg(QString::fromLatin1(part != nullptr ? part->metaObject()->className() : "the frame"),
-                        part != nullptr ? part->objectName() : QString())));
+        const QString partName
+            = QString::fromLatin1(part != nullptr ? part->metaObject()->className() : "the frame");
+        const QString failure = QStringLiteral("%1 pixels differ, within %2,%3 %4x%5, over %6 %7")
+                                    .arg(differing)
+                                    .arg(where.x())
+                                    .arg(where.y())
+                                    .arg(where.width())
+                                    .arg(where.height())
+                                    .arg(partName, part != nullptr ? part->objectName() : QString());
+        QVERIFY2(differing == 0, qPrintable(failure));
     }
 
     void contextMenuHelpStartsTheSameSequence()
