@@ -11,6 +11,9 @@ command -v openbox >/dev/null || fail "openbox is missing: scripts/install-deps.
 start_xvfb
 XDG_CONFIG_HOME="$WORK_DIR/config" openbox --sm-disable >"$WORK_DIR/openbox.log" 2>&1 &
 WM_PID=$!
+# The panel once openbox manages the screen: a panel mapped while openbox was still starting was left out of
+# the work area on a busy machine.
+wait_for_window_manager "$WORK_DIR/openbox.log"
 "$dock_strut" left:200 top:100 >"$WORK_DIR/dock.log" 2>&1 &
 DOCK_PID=$!
 trap 'kill "$DOCK_PID" "$WM_PID" 2>/dev/null; cleanup' EXIT

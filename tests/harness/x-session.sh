@@ -86,6 +86,16 @@ start_xvfb() {
     export DISPLAY=":$(head -n1 "$WORK_DIR/display")"
 }
 
+# wait_for_window_manager LOG: returns once a window manager manages the screen (it has set
+# _NET_SUPPORTING_WM_CHECK), failing with LOG when none does in time.
+wait_for_window_manager() {
+    for _ in $(patience 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.05
+    done
+    fail "the window manager did not start: $(cat "$1")"
+}
+
 # wait_window TITLE-REGEX [SECONDS]: prints the id of a visible window with that title, waiting up to
 # SECONDS (default 10) times WAIT_PATIENCE and failing at once when the game has ended meanwhile (its output:
 # GAME_LOG).
