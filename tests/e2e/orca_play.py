@@ -49,6 +49,9 @@ REREAD = "Insert+KP_Begin"
 # The review cursor to the cell above or below: Orca 43 has Insert (its modifier) with KP_4 and KP_6 for it;
 # Orca 48 takes those keys to the first cell of the line above or below, where a player goes on by KP_6.
 COLUMN_KEYS = {43: ("Insert+KP_Left", "Insert+KP_Right")}
+# Orca takes a key pressed again within this many seconds (its doubleClickTimeout) for a double press, which
+# does something else (KP_Up twice spells the line) or nothing.
+DOUBLE_PRESS = 0.5
 
 
 class Speech:
@@ -57,6 +60,8 @@ class Speech:
     def __init__(self, path):
         self.path = path
         self.seen = 0
+        # When words were last found said: Orca had handled the key that made them by then.
+        self.heard_at = 0.0
 
     def lines(self):
         """The lines written to their end: one being written may stop inside a letter."""
@@ -72,6 +77,7 @@ class Speech:
             if len(self.lines()) == count:
                 break
         self.seen = len(self.lines())
+        self.heard_at = time.monotonic()
 
     def new(self):
         return self.lines()[self.seen :]
@@ -84,6 +90,7 @@ class Speech:
             said_instead = f"it said {self.new()!r}" if self.new() else "it said nothing"
             raise Failure(f"Orca did not say {what}; {said_instead}") from None
         self.seen += len(heard)
+        self.heard_at = time.monotonic()
         return heard
 
 
@@ -150,8 +157,9 @@ class Review:
     def __init__(self, speech, window, game, orca):
         self.speech, self.window, self.game, self.orca = speech, window, game, orca
         self.pressed = []
-        # The tiles whose move by the keys Orca cut, re-read by REREAD.
+        # The tiles whose move by the keys Orca cut, re-read by REREAD; the refusals it cut, clicked again.
         self.cut = []
+        self.refusals_cut = 0
 
     def press(self, name, what, expected):
         """Presses Orca's key `name`; the line Orca reads for it, one of `expected`."""
@@ -160,8 +168,7 @@ class Review:
             return [spoken(line) for line in lines if spoken(line) in expected]
 
         self.speech.mark()
-        key(self.window, name)
-        self.pressed.append(name)
+        self.send(name)
         return read(self.speech.hear(f"{what} for its key {name}", read, seconds=15))[-1]
 
     def point_at(self, cell):
@@ -206,8 +213,14 @@ class Review:
 
     def click(self):
         """The click key, with no words waited for: what the click does is heard after it."""
-        key(self.window, CLICK)
-        self.pressed.append(CLICK)
+        self.send(CLICK)
+
+    def send(self, name):
+        """Orca's key `name`, pressed as a player presses a key again: once Orca's double press is over."""
+        if self.pressed and self.pressed[-1] == name:
+            time.sleep(max(0.0, self.speech.heard_at + DOUBLE_PRESS + 0.1 - time.monotonic()))
+        key(self.window, name)
+        self.pressed.append(name)
 
     def keys_since(self, count):
         return " ".join(self.pressed[count:])
@@ -311,8 +324,7 @@ def main():
                 else:
                     review.cut.append(tile)
                     speech.mark()
-                    key(window, REREAD)
-                    review.pressed.append(REREAD)
+                    review.send(REREAD)
                     heard = speech.hear(f"tile {tile} and {place(to)}, re-read by {REREAD}", tile_and_place)
             else:
                 heard = speech.hear(f"tile {tile} and {place(to)}", tile_and_place)
@@ -338,7 +350,19 @@ def main():
         speech.mark()
         review.click()
         clicks += 1
-        heard = speech.hear("that the tile cannot move", lambda lines: said(lines, REFUSED))
+        try:
+            heard = speech.hear("that the tile cannot move", lambda lines: said(lines, REFUSED), seconds=15)
+        except Failure:
+            # Orca 43 stops speaking when it hears of its click's mouse press, which the registry may bring
+            # after the refusal has been said: a player who heard nothing of a tile clicks it again. Only
+            # once, and only when nothing was said of a tile or a place and the board is as it was.
+            if review.refusals_cut or game.board() != before or not only_refusal([REFUSED, *speech.new()]):
+                raise
+            review.refusals_cut += 1
+            speech.mark()
+            review.click()
+            clicks += 1
+            heard = speech.hear("that the tile cannot move, clicked again", lambda lines: said(lines, REFUSED))
         if not only_refusal(heard) or game.board() != before:
             raise Failure(f"a refusal said {heard!r} and left {game.board()} from {before}")
     print(f"orca: two refusals by the keys {review.keys_since(pressed)}: {heard!r}")
@@ -373,7 +397,8 @@ def main():
     print(
         f"orca: {len(presses) + 1} moves heard one by one, {time.monotonic() - started:.1f} s, the last by the keys"
         f" {review.keys_since(pressed)}; the win in {clicks} clicks, {len(review.pressed)} of Orca's keys in all;"
-        f" moves by the keys cut by Orca and re-read: {review.cut or 'none'}"
+        f" moves by the keys cut by Orca and re-read: {review.cut or 'none'}; refusals cut and clicked again:"
+        f" {review.refusals_cut}"
     )
 
     alert = wait_until("the win prompt", 30, lambda: game.window("alert"))
