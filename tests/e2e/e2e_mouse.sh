@@ -93,7 +93,11 @@ close_menu
 xdotool mousemove --window "$WINDOW" 20 $(( menu_height + 100 )) click 3
 wait_menu "a right click on the margin"
 close_menu
-sleep 0.3
+# The window is painted again where the menu was once the menu has gone; a moved tile never moves back.
+for _ in $(patience 100); do
+    [[ $(window_image) == "$moved" ]] && break
+    sleep 0.05
+done
 [[ $(window_image) == "$moved" ]] || fail "a right click moved a tile"
 click 15
 wait_bells 3
