@@ -10,13 +10,16 @@ namespace divavadi {
 namespace {
 
 // The design's own face; where it is gone, the TrueType face Windows itself puts in its place; then Tahoma,
-// which Wine has. Only those with Cyrillic letters: Wine's MS Sans Serif has none, and a text drawn in it took
-// its letters from a serif face and its digits from this one.
+// which Wine has. Only those with Cyrillic letters: Wine's MS Sans Serif has none, and a text drawn in it
+// took its letters from a serif face and its digits from this one.
 QStringList windowsFaces()
 {
     static const QStringList faces = [] {
         const QStringList candidates = {
-            QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma")};
+            QStringLiteral("MS Sans Serif"),
+            QStringLiteral("Microsoft Sans Serif"),
+            QStringLiteral("Tahoma"),
+        };
         QStringList withCyrillic;
         for (const QString& face : candidates) {
             if (QFontDatabase::writingSystems(face).contains(QFontDatabase::Cyrillic)) {

@@ -48,7 +48,8 @@ private slots:
         const QFontInfo resolved(designFont(11));
 #ifdef Q_OS_WIN
         // Wine's MS Sans Serif has no Cyrillic letters: there, a face that has them.
-        if (QFontDatabase::writingSystems(QStringLiteral("MS Sans Serif")).contains(QFontDatabase::Cyrillic)) {
+        const auto designSystems = QFontDatabase::writingSystems(QStringLiteral("MS Sans Serif"));
+        if (designSystems.contains(QFontDatabase::Cyrillic)) {
             QCOMPARE(resolved.family(), QStringLiteral("MS Sans Serif"));
         }
         QVERIFY2(QFontMetrics(designFont(11)).inFontUcs4(U'Ж'), qPrintable(resolved.family()));
@@ -94,9 +95,9 @@ private slots:
         }
         // The tiles and more: the windows' texts were found.
         QVERIFY2(texts > TileCount, qPrintable(QString::number(texts)));
-        QVERIFY2(strays.isEmpty(),
-            qPrintable(QStringLiteral("not in %1: %2")
-                           .arg(designFaces.join(QLatin1String(", ")), strays.join(QLatin1String("; ")))));
+        const QString faces = designFaces.join(QLatin1String(", "));
+        const QString found = strays.join(QLatin1String("; "));
+        QVERIFY2(strays.isEmpty(), qPrintable(QStringLiteral("not in %1: %2").arg(faces, found)));
     }
 };
 
