@@ -9,14 +9,16 @@ dock_strut=${2:?usage: e2e_window_place.sh PATH-TO-divavadi PATH-TO-dock_strut}
 command -v openbox >/dev/null || fail "openbox is missing: scripts/install-deps.sh test installs it"
 
 start_xvfb
-XDG_CONFIG_HOME="$WORK_DIR/config" openbox --sm-disable >"$WORK_DIR/openbox.log" 2>&1 &
+# The panel started by openbox once it has started, as a session starts its panel: one mapped while openbox
+# was still starting was left out of the work area on a busy machine, even once openbox had set its
+# _NET_SUPPORTING_WM_CHECK. It ends with the X server.
+dock_strut=$(realpath "$dock_strut")
+printf '#!/bin/sh\nexec "%s" left:200 top:100 >"%s" 2>&1\n' "$dock_strut" "$WORK_DIR/dock.log" >"$WORK_DIR/panel"
+chmod +x "$WORK_DIR/panel"
+XDG_CONFIG_HOME="$WORK_DIR/config" openbox --sm-disable --startup "$WORK_DIR/panel" >"$WORK_DIR/openbox.log" 2>&1 &
 WM_PID=$!
-# The panel once openbox manages the screen: a panel mapped while openbox was still starting was left out of
-# the work area on a busy machine.
+trap 'kill "$WM_PID" 2>/dev/null; cleanup' EXIT
 wait_for_window_manager "$WORK_DIR/openbox.log"
-"$dock_strut" left:200 top:100 >"$WORK_DIR/dock.log" 2>&1 &
-DOCK_PID=$!
-trap 'kill "$DOCK_PID" "$WM_PID" 2>/dev/null; cleanup' EXIT
 
 # The work area openbox computes from the struts: x, y, width and height on the 1024 x 768 screen.
 expected_area="200, 100, 824, 668"
