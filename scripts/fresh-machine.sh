@@ -176,6 +176,7 @@ SOURCES
 fi
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 release="Debian $(sed -n 's/^VERSION_ID="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$root/etc/os-release") ($suite)"
+# shellcheck disable=SC2174  # the root's /tmp is there: only .X11-unix is made, and its mode is the one meant
 mkdir -p -m 1777 "$root/tmp/.X11-unix"
 
 if [[ "$as" == user ]]; then

@@ -23,6 +23,8 @@ test=("${package[@]}" libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-a
       desktop-file-utils appstream appstream-util lintian man-db qt6-translations-l10n
       clang-format clang-tidy libx11-dev libxdamage-dev libxtst-dev procps x11-xkb-utils openbox
       qt6-gtk-platformtheme)
+# The lint's checks of the shell scripts and the Python clients.
+test+=(shellcheck pyflakes3)
 # The package is built twice and compared; diffoscope says where two builds differ.
 test+=(diffoscope-minimal)
 # The Wayland run: a compositor with its X server, and Qt's Wayland plugin as desktops have it.

@@ -19,7 +19,6 @@ from atspi_game import (
     action_names,
     neighbours,
     pressable,
-    showing,
     solution,
     wait_until,
 )

@@ -83,7 +83,8 @@ start_xvfb() {
     done
     exec 3>&-
     [[ -s "$WORK_DIR/display" ]] || fail "Xvfb did not start: $(cat "$WORK_DIR/xvfb.log")"
-    export DISPLAY=":$(head -n1 "$WORK_DIR/display")"
+    DISPLAY=":$(head -n1 "$WORK_DIR/display")"
+    export DISPLAY
 }
 
 # wait_for_window_manager LOG: returns once a window manager manages the screen (it has set
@@ -177,8 +178,7 @@ answer_joke_box() {
 # xdotool maps it onto a spare key for the press, and a game that reads the press before the new map loses
 # it: the menu is then closed and the command given again, up to three times.
 open_about() {
-    local attempt
-    for attempt in 1 2; do
+    for _ in 1 2; do
         open_context_menu
         xdotool key Cyrillic_o
         for _ in $(seq 40); do
