@@ -27,8 +27,9 @@ while (($#)); do
     esac
     shift
 done
-case "$suite" in
-    bookworm | trixie) ;;
+source "$repo/scripts/debian-releases.sh"
+case " ${DEBIAN_RELEASES[*]} " in
+    *" $suite "*) ;;
     *) echo "fresh-machine: no such release '$suite' here; $usage" >&2; exit 2 ;;
 esac
 case "$as" in

@@ -10,7 +10,14 @@ if [[ "${1:-}" == --log ]]; then
     shift 2
 fi
 
-# Every name here is the same on Debian 12 and 13, each release's own version of it; none names a version.
+# Every name here is the same on each release of scripts/debian-releases.sh, each release's own version of it;
+# none names a version. Another release is told so, and tried.
+source "$(dirname "$0")/debian-releases.sh"
+release=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release 2>/dev/null || true)
+case " ${DEBIAN_RELEASES[*]} " in
+    *" $release "*) ;;
+    *) echo "install-deps: this is not one of the Debian releases the game is tested on (${DEBIAN_RELEASES[*]})" >&2 ;;
+esac
 # make is CMake's default generator, for a plain `cmake -S . -B build`; the presets use Ninja. libxcb lists
 # the X visuals that -visual is checked against, libxcb-randr the screens QT_SCREEN_SCALE_FACTORS names.
 build=(cmake make ninja-build g++ qt6-base-dev libjpeg62-turbo-dev libxcb1-dev libxcb-randr0-dev fonts-dejavu-core)
