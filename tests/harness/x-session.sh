@@ -137,6 +137,15 @@ listen_for_bells() {
 }
 bell_count() { grep -cx bell "$WORK_DIR/bells" || true; }
 
+# menus_open: how many of the game's menus are on screen (a Qt menu is an override-redirect window).
+menus_open() {
+    local count=0 id
+    for id in $(xdotool search --onlyvisible --classname '^divavadi$' 2>/dev/null); do
+        grep -q 'Override Redirect State: yes' <<<"$(xwininfo -id "$id" 2>/dev/null)" && count=$((count + 1))
+    done
+    echo "$count"
+}
+
 # open_context_menu: a right click on the board's margin, returning once the menu is on screen; on a loaded
 # machine a fixed pause can end before it is, and a key pressed then goes to the board.
 open_context_menu() {
