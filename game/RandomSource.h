@@ -14,8 +14,11 @@ public:
 
     std::uint32_t seed() const { return GeneratorSeed; }
 
+    // The state before any seeding: a game that is never seeded deals from here, the same deal every time.
+    static constexpr std::uint32_t UnseededState = 0;
+
 private:
-    std::uint32_t GeneratorSeed = 0;
+    std::uint32_t GeneratorSeed = UnseededState;
 };
 
 // Milliseconds since the last midnight UTC, from the system clock.

@@ -27,8 +27,9 @@ while (($#)); do
     esac
     shift
 done
-case "$suite" in
-    bookworm | trixie) ;;
+source "$repo/scripts/debian-releases.sh"
+case " ${DEBIAN_RELEASES[*]} " in
+    *" $suite "*) ;;
     *) echo "fresh-machine: no such release '$suite' here; $usage" >&2; exit 2 ;;
 esac
 case "$as" in
@@ -176,6 +177,7 @@ SOURCES
 fi
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 release="Debian $(sed -n 's/^VERSION_ID="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$root/etc/os-release") ($suite)"
+# shellcheck disable=SC2174  # the root's /tmp is there: only .X11-unix is made, and its mode is the one meant
 mkdir -p -m 1777 "$root/tmp/.X11-unix"
 
 if [[ "$as" == user ]]; then

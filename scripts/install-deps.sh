@@ -10,7 +10,14 @@ if [[ "${1:-}" == --log ]]; then
     shift 2
 fi
 
-# Every name here is the same on Debian 12 and 13, each release's own version of it; none names a version.
+# Every name here is the same on each release of scripts/debian-releases.sh, each release's own version of it;
+# none names a version. Another release is told so, and tried.
+source "$(dirname "$0")/debian-releases.sh"
+release=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release 2>/dev/null || true)
+case " ${DEBIAN_RELEASES[*]} " in
+    *" $release "*) ;;
+    *) echo "install-deps: this is not one of the Debian releases the game is tested on (${DEBIAN_RELEASES[*]})" >&2 ;;
+esac
 # make is CMake's default generator, for a plain `cmake -S . -B build`; the presets use Ninja. libxcb lists
 # the X visuals that -visual is checked against, libxcb-randr the screens QT_SCREEN_SCALE_FACTORS names.
 build=(cmake make ninja-build g++ qt6-base-dev libjpeg62-turbo-dev libxcb1-dev libxcb-randr0-dev fonts-dejavu-core)
@@ -23,6 +30,8 @@ test=("${package[@]}" libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-a
       desktop-file-utils appstream appstream-util lintian man-db qt6-translations-l10n
       clang-format clang-tidy libx11-dev libxdamage-dev libxtst-dev procps x11-xkb-utils openbox
       qt6-gtk-platformtheme)
+# The lint's checks of the shell scripts and the Python clients.
+test+=(shellcheck pyflakes3)
 # The package is built twice and compared; diffoscope says where two builds differ.
 test+=(diffoscope-minimal)
 # The Wayland run: a compositor with its X server, and Qt's Wayland plugin as desktops have it.

@@ -40,6 +40,7 @@ fi
 if ((uninstall)); then
     (cd "$prefix" 2>/dev/null && "${as_owner[@]}" rm -f -- "${files[@]}") || true
     # Only the folders that are the game's alone; the shared ones (bin, share/icons/...) stay, empty or not.
+    # shellcheck disable=SC2043  # a list of one, ready for the next folder the game may own
     for folder in share/doc/divavadi; do
         [[ -d "$prefix/$folder" ]] && "${as_owner[@]}" rmdir --ignore-fail-on-non-empty "$prefix/$folder"
     done

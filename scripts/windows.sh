@@ -109,6 +109,7 @@ fetch_sources() {
         dsc=$work/${name}_${version#*:}.dsc
         [[ -f "$dsc" ]] && continue
         echo "windows: the mirror has no $(basename "$dsc"): written from the Sources index" | tee -a "$work/apt.log"
+        # shellcheck disable=SC2094  # awk is given the file's name only, never reads the file
         apt_tool apt-cache showsrc "$name" | awk -v version="$version" -v dsc="$(basename "$dsc")" '
             /^$/ { if (mine) exit; next }
             /^Package: / { block = "Source: " substr($0, 10) "\n"; mine = 0; next }

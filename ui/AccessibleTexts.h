@@ -9,10 +9,9 @@ namespace divavadi::spoken {
 inline QString boardName() { return QStringLiteral("Игровое поле"); }
 // One word, so that a screen reader's word-by-word review of a row keeps one word per cell.
 inline QString blankName() { return QStringLiteral("Пусто"); }
-inline QString cellPlace(int row, int column)
-{
-    return QStringLiteral("ряд %1, столбец %2").arg(row).arg(column);
-}
+// A cell's place, %1 its row and %2 its column, each counted from 1.
+inline QString cellPlacePattern() { return QStringLiteral("ряд %1, столбец %2"); }
+inline QString cellPlace(int row, int column) { return cellPlacePattern().arg(row).arg(column); }
 // The winning move, said as the tile's cell is read on any other move, then the prompt's question.
 inline QString winningMove(const QString& tile, int row, int column, const QString& question)
 {

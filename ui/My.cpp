@@ -292,8 +292,8 @@ void TForm1::askPlayAgain(int moveCount)
     box->setIcon(QMessageBox::Question);
     box->setWindowTitle(winPromptTitle());
     box->setText(winPromptText(moveCount));
-    QPushButton* yes = box->addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
-    QPushButton* no = box->addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    QPushButton* yes = box->addButton(winPromptYes(), QMessageBox::YesRole);
+    QPushButton* no = box->addButton(winPromptNo(), QMessageBox::NoRole);
     box->setDefaultButton(yes);
     box->setEscapeButton(no);
     connect(box, &QDialog::finished, this, [this, box, yes] {

@@ -10,7 +10,7 @@ import sys
 import time
 import warnings
 
-from atspi_game import ABOUT_TITLE, COLOR_TITLE, JOKE_TITLE, Atspi, Failure, Game, GLib, act, children, neighbours, pressable, solution, wait_until
+from atspi_game import ABOUT_TITLE, COLOR_TITLE, JOKE_TITLE, PROMPT_NO, Atspi, Failure, Game, GLib, act, children, neighbours, pressable, solution, wait_until
 from atspi_messages import Messenger, registry_news, introspect_with_tools, probe_object, registry_restart
 
 # The names every libatspi since 2.46 has, deprecated on the newer ones.
@@ -241,7 +241,7 @@ def main():
             raise Failure(f"after the calls, a winning move on cell {cell} failed: {game.board()}")
     prompt = wait_until("the win prompt", 5, lambda: game.window("alert", "Confirm"))
     prober.probe_windows(game, "win prompt")
-    if not game.button(prompt, "No").do_action(0):
+    if not game.button(prompt, PROMPT_NO).do_action(0):
         raise Failure("the prompt's No could not be pressed")
     wait_until("the lock to go after the prompt", 5, lambda: all(pressable(cell) for cell in game.cells()))
 

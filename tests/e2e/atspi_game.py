@@ -9,7 +9,8 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
-# The windows' titles and the win prompt, as tests/harness/x-session.sh reads them from the game's own headers.
+# The windows' titles, the win prompt and the spoken texts, as tests/harness/x-session.sh exports them from the
+# facts the build prints from the game's own code (tests/harness/print_facts.cpp).
 MAIN_TITLE = os.environ["MAIN_TITLE"]
 HELP_TITLE = os.environ["HELP_TITLE"]
 ABOUT_TITLE = os.environ["ABOUT_TITLE"]
@@ -22,7 +23,13 @@ def win_prompt(clicks):
     """The play-again question's sentences for a win in `clicks`, without their closing marks."""
     return [sentence.strip(" .?") for sentence in os.environ["WIN_PROMPT"].replace("%1", str(clicks)).split(". ")]
 
-BLANK = "Пусто"
+BLANK = os.environ["BLANK_NAME"]
+BOARD_NAME = os.environ["BOARD_NAME"]
+TILE_REFUSED = os.environ["TILE_REFUSED"]
+# The prompt's buttons by their accessible names, without the & before the access key.
+PROMPT_YES = os.environ["PROMPT_YES"].replace("&", "")
+PROMPT_NO = os.environ["PROMPT_NO"].replace("&", "")
+SIDE = int(os.environ["BOARD_SIDE"])
 
 
 class Failure(Exception):
@@ -133,7 +140,7 @@ class Game:
     def board(self):
         """The board read cell by cell, in the board text's form: '5 7 8 15 / 13 2 3 6 / ...'."""
         names = ["." if cell.get_name() == BLANK else cell.get_name() for cell in self.cells()]
-        return " / ".join(" ".join(names[row * 4 : row * 4 + 4]) for row in range(4))
+        return " / ".join(" ".join(names[row * SIDE : row * SIDE + SIDE]) for row in range(SIDE))
 
     def cell_of(self, tile):
         return [cell.get_name() for cell in self.cells()].index(str(tile))
@@ -167,8 +174,8 @@ def solution(solver, board):
 
 
 def neighbours(a, b):
-    return abs(a // 4 - b // 4) + abs(a % 4 - b % 4) == 1
+    return abs(a // SIDE - b // SIDE) + abs(a % SIDE - b % SIDE) == 1
 
 
 def place(cell):
-    return f"ряд {cell // 4 + 1}, столбец {cell % 4 + 1}"
+    return os.environ["CELL_PLACE"].replace("%1", str(cell // SIDE + 1)).replace("%2", str(cell % SIDE + 1))

@@ -12,6 +12,7 @@ from atspi_game import (
     COLOR_TITLE,
     HELP_TITLE,
     JOKE_TITLE,
+    PROMPT_NO,
     PROMPT_TITLE,
     Failure,
     Game,
@@ -19,7 +20,6 @@ from atspi_game import (
     action_names,
     neighbours,
     pressable,
-    showing,
     solution,
     wait_until,
 )
@@ -148,7 +148,7 @@ def main():
             raise Failure(f"a winning move on cell {cell} failed")
     prompt = wait_until("the win prompt", 5, lambda: game.window("alert", PROMPT_TITLE))
     check_locked(game, "win prompt", about_blocked=True)
-    check(act(game.button(prompt, "No")), "the prompt's No could not be pressed")
+    check(act(game.button(prompt, PROMPT_NO)), "the prompt's No could not be pressed")
     wait_until("the prompt to close", 5, lambda: game.window("alert", PROMPT_TITLE) is None)
     wait_until("the lock to go after the prompt", 5, lambda: all(pressable(cell) for cell in game.cells()))
     check_free(game, "after the prompt")

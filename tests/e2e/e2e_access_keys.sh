@@ -13,13 +13,6 @@ group=$("$press_keys" group 1)
 
 # Keys are named by their English letters: on the Russian layout b is И, y Н, w Ц, v М, g П, j О, d В.
 keys() { "$press_keys" "$@"; }
-menus_open() {
-    local count=0 id
-    for id in $(xdotool search --onlyvisible --classname '^divavadi$' 2>/dev/null); do
-        grep -q 'Override Redirect State: yes' <<<"$(xwininfo -id "$id" 2>/dev/null)" && count=$((count + 1))
-    done
-    echo "$count"
-}
 wait_menus() {
     for _ in $(patience 100); do
         [[ $(menus_open) -eq $1 ]] && return 0

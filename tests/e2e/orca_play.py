@@ -32,7 +32,7 @@ from atspi_game import (
     win_prompt,
 )
 
-REFUSED = "Эту фишку нельзя сдвинуть"
+REFUSED = os.environ["TILE_REFUSED"]
 # «Screen reader on.», the first thing Orca says, in its Russian.
 ORCA_ON = "Чтение с экрана включено"
 
@@ -262,7 +262,7 @@ def main():
                 words = [spoken(line) for line in lines]
                 return rows[0] in words or first == [word for word in words if word in first][-4:]
 
-            speech.hear("the new board", lambda lines: said(lines, "Игровое поле") or first_row(lines))
+            speech.hear("the new board", lambda lines: said(lines, os.environ["BOARD_NAME"]) or first_row(lines))
         except Failure as failure:
             raise Failure(f"{failure}; the board {'was dealt' if game.board() != start else 'is as it was'}") from None
         review.press(LINE, f"a row of the new deal {game.board()} (from {start})", rows)
@@ -431,7 +431,7 @@ def main():
     rows = [" ".join(names[row * 4 : row * 4 + 4]) for row in range(4)]
     heard = speech.hear(
         "the board once About has closed (not the window's title alone)",
-        lambda lines: said(lines, "Игровое поле") or any(spoken(line) in rows + names for line in lines),
+        lambda lines: said(lines, os.environ["BOARD_NAME"]) or any(spoken(line) in rows + names for line in lines),
     )
     print(f"orca: About closed, the board said: {heard!r}")
 

@@ -115,7 +115,8 @@ EOF
     # or a key's text as soon as it has handed it over, and the module spoke what was left there (Orca 48
     # speaks a cell named by one digit, «7», as a character).
     {
-        # The module fills in the first $DATA only.
+        # The module fills in the first $DATA only. The backslashes are the configuration's own, which echo keeps.
+        # shellcheck disable=SC2028
         echo "GenericExecuteSynth \"text=\\'\$DATA\\'; printf '%s %s %s\\\\n' '\$LANGUAGE' '\$VOICE' \\\"\$text\\\" >> '$VOICES_FILE';" \
             "printf '%s\\\\n' \\\"\$text\\\" | tee -a '$SPEECH_FILE' | { sleep $WHOLE_SECONDS; cat >> '$WHOLE_FILE'; }\""
         local language

@@ -72,11 +72,11 @@ setup_scale_product() {
 
 # The desktop's DPI, which the game cannot remove: dropped, the window comes as at 96.
 setup_desktop_dpi_ignored() {
-    expect_width 264
+    expect_width "$CLIENT_WIDTH"
     expect_one_line_ignoring Xft.dpi
 }
 setup_desktop_dpi_product() {
-    expect_width $(( 264 * 12 ))
+    expect_width $(( CLIENT_WIDTH * 12 ))
     expect_one_line_ignoring Xft.dpi
 }
 

@@ -56,7 +56,7 @@ window_or_end() {
         fi
         sleep 0.05
     done
-    fail "--nproc=$1: no window and no end within 60 s, threads $(ls "/proc/$GAME_PID/task" | wc -l): $(cat "$WORK_DIR/game.log")"
+    fail "--nproc=$1: no window and no end within 60 s, threads $(find "/proc/$GAME_PID/task" -mindepth 1 -maxdepth 1 | wc -l): $(cat "$WORK_DIR/game.log")"
 }
 
 play_help_to_its_box() {

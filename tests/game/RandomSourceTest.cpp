@@ -15,6 +15,7 @@ namespace {
 TEST(RandomSourceTest, FirstValueAfterStartIsZeroWithStateOne)
 {
     RandomSource random;
+    // The one pin of the unseeded state (RandomSource::UnseededState), written out to catch a change to it.
     EXPECT_EQ(random.seed(), 0U);
     EXPECT_EQ(random.NextRandom(16), 0U);
     EXPECT_EQ(random.seed(), 1U);

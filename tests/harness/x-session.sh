@@ -8,38 +8,32 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$(dirname "${BASH_SOURCE[0]}")/patience.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/own-font-cache.sh"
 
-# What the scripts know of the game, read from the headers that own it, so that it is written once: the
-# windows' titles and the play-again question (ui/WindowTexts.h), the client area below the menu bar and
-# the board's cells (ui/BoardGeometry.h, game/Board.h).
+# What the scripts know of the game: the windows' titles and the play-again question, the spoken texts, the
+# client area below the menu bar, the board's cells and the help's pace, as every Linux build writes them to
+# facts.sh at its top from the code that owns them (tests/harness/print_facts.cpp). DIVAVADI_FACTS names the
+# file; else a test run by CTest reads its own build's, above its working folder, and a script run in the tree
+# the newest build's.
 HARNESS_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-# game_text VARIABLE FUNCTION: sets VARIABLE to the literal that ui/WindowTexts.h's FUNCTION() returns.
-game_text() {
-    local text
-    text=$(sed -n "s/^inline QString $2() { return QStringLiteral(\"\(.*\)\"); }\$/\1/p" "$HARNESS_ROOT/ui/WindowTexts.h")
-    [[ -n "$text" ]] || fail "ui/WindowTexts.h has no one-line $2()"
-    printf -v "$1" '%s' "$text"
+facts_file() {
+    [[ -n "${DIVAVADI_FACTS:-}" ]] && { echo "$DIVAVADI_FACTS"; return 0; }
+    local folder=$PWD newest= file
+    while [[ "$folder" != / ]]; do
+        [[ -f "$folder/CMakeCache.txt" && -f "$folder/facts.sh" ]] && { echo "$folder/facts.sh"; return 0; }
+        folder=$(dirname "$folder")
+    done
+    for file in "$HARNESS_ROOT"/build/*/facts.sh; do
+        [[ -f "$file" && ( -z "$newest" || "$file" -nt "$newest" ) ]] && newest=$file
+    done
+    echo "$newest"
 }
-# game_number VARIABLE NAME HEADER: sets VARIABLE to the constexpr int NAME of HEADER.
-game_number() {
-    local number
-    number=$(sed -n "s/^constexpr int $2 = \([0-9]*\);\$/\1/p" "$HARNESS_ROOT/$3")
-    [[ -n "$number" ]] || fail "$3 has no constexpr int $2"
-    printf -v "$1" '%s' "$number"
-}
-game_text MAIN_TITLE mainWindowTitle
-game_text HELP_TITLE helpWindowTitle
-game_text ABOUT_TITLE aboutWindowTitle
-game_text JOKE_TITLE jokeBoxTitle
-game_text PROMPT_TITLE winPromptTitle
-# %1 stands for the count of clicks.
-game_text WIN_PROMPT winPromptSentence
-game_number CLIENT_WIDTH ClientWidth ui/BoardGeometry.h
-game_number CLIENT_HEIGHT ClientHeight ui/BoardGeometry.h
-game_number CELL_SIZE CellSize ui/BoardGeometry.h
-game_number BOARD_ORIGIN BoardOrigin ui/BoardGeometry.h
-game_number BOARD_SIDE BoardSide game/Board.h
-# The screen-reader runs' Python reads them from the environment.
-export MAIN_TITLE HELP_TITLE ABOUT_TITLE JOKE_TITLE PROMPT_TITLE WIN_PROMPT COLOR_TITLE
+FACTS_FILE=$(facts_file)
+[[ -f "$FACTS_FILE" ]] || fail "no facts.sh of a build of the game (${FACTS_FILE:-none found}): build the tree first"
+# Each fact exported, for the Python clients too.
+set -a
+# shellcheck source=/dev/null
+source "$FACTS_FILE"
+set +a
+export COLOR_TITLE
 
 # Each title also as a pattern for xdotool search --name.
 title_pattern() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[].[*^$\\]/\\&/g')"; }
@@ -83,7 +77,8 @@ start_xvfb() {
     done
     exec 3>&-
     [[ -s "$WORK_DIR/display" ]] || fail "Xvfb did not start: $(cat "$WORK_DIR/xvfb.log")"
-    export DISPLAY=":$(head -n1 "$WORK_DIR/display")"
+    DISPLAY=":$(head -n1 "$WORK_DIR/display")"
+    export DISPLAY
 }
 
 # wait_for_window_manager LOG: returns once a window manager manages the screen (it has set
@@ -142,6 +137,15 @@ listen_for_bells() {
 }
 bell_count() { grep -cx bell "$WORK_DIR/bells" || true; }
 
+# menus_open: how many of the game's menus are on screen (a Qt menu is an override-redirect window).
+menus_open() {
+    local count=0 id
+    for id in $(xdotool search --onlyvisible --classname '^divavadi$' 2>/dev/null); do
+        grep -q 'Override Redirect State: yes' <<<"$(xwininfo -id "$id" 2>/dev/null)" && count=$((count + 1))
+    done
+    echo "$count"
+}
+
 # open_context_menu: a right click on the board's margin, returning once the menu is on screen; on a loaded
 # machine a fixed pause can end before it is, and a key pressed then goes to the board.
 open_context_menu() {
@@ -177,8 +181,7 @@ answer_joke_box() {
 # xdotool maps it onto a spare key for the press, and a game that reads the press before the new map loses
 # it: the menu is then closed and the command given again, up to three times.
 open_about() {
-    local attempt
-    for attempt in 1 2; do
+    for _ in 1 2; do
         open_context_menu
         xdotool key Cyrillic_o
         for _ in $(seq 40); do

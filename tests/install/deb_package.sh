@@ -73,6 +73,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -z "$(field Homepage)" ] || fail "Homepage '$(field Homepage)': the game has no homepage"
 
 # Package names alone, without version constraints; alternatives ("a | b") count as each of their names.
+# shellcheck disable=SC2020  # each of the two separators becomes a line break
 depends=$(field Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/^ *//; s/ *$//' | grep -v '^$')
 grep -qx fonts-dejavu-core <<<"$depends" || fail "Depends lacks fonts-dejavu-core (a font with Cyrillic)"
 grep -q '^libqt6' <<<"$depends" || fail "Depends names no Qt library: dpkg-shlibdeps did not read the binary"
@@ -133,6 +134,7 @@ if [ -f "$binary" ]; then
     grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" || fail "the binary is not linked -z now (bindnow)"
     grep -q GNU_RELRO <<<"$segments" || fail "the binary has no RELRO segment"
     grep -q '__stack_chk_fail' <<<"$symbols" || fail "the binary calls no stack protector"
+    # shellcheck disable=SC2143  # grep -q would end the pipe early, which pipefail takes for a failure
     [[ -n "$(grep -E '__[a-z]+_chk(@|\b)' <<<"$symbols" | grep -v '__stack_chk_fail')" ]] \
         || fail "the binary calls no fortified function"
     grep -Eq ' \.(comment|symtab|debug_info) ' <<<"$sections" \

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The scale ranges NEWS (shipped in the package) and the README state are the game's own: for each setting they
+# The scale ranges NEWS (shipped in the package), the README and the manual page state are the game's own: for each setting they
 # name with a range "from LOW to HIGH", the game started with LOW and with HIGH keeps the setting, and with a value
 # just outside either drops it with its one line. Run where no display is, the game stops after that line.
 # Usage: stated_figures.sh PATH-TO-divavadi SOURCE_DIR
@@ -23,16 +23,19 @@ dropped() {
     grep -qF "divavadi: $1=$2 is ignored" "$work/err"
 }
 
-# SETTING|STEP: the settings whose ranges are checked, and the step that leaves a range (a whole number, or not).
-settings='QT_SCALE_FACTOR|0.01
-QT_FONT_DPI|1'
+# SETTING|STEP|WORD: the settings whose ranges are checked, the step that leaves a range (a whole number, or not),
+# and the word the manual page names the setting's range by (after the settings themselves).
+settings='QT_SCALE_FACTOR|0.01|factor
+QT_FONT_DPI|1|resolution'
 
-for file in NEWS README.md; do
+for file in NEWS README.md docs/divavadi.6.in; do
     # One line of text, so that a range wrapped over two lines is read whole.
     text=$(tr '\n' ' ' <"$source_dir/$file" | tr -s ' ')
-    while IFS='|' read -r name step; do
-        # The first range after the setting's name is its own.
-        range=$(echo "$text" | grep -oP "\Q$name\E.*?from \K[0-9]+(\.[0-9]+)? to [0-9]+(\.[0-9]+)?" | head -n 1)
+    while IFS='|' read -r name step word; do
+        # The first range after the setting's name is its own; the manual page says "a WORD from LOW to HIGH".
+        after="\Q$name\E.*?"
+        [[ "$file" == *.6.in ]] && after="\b\Q$word\E "
+        range=$(echo "$text" | grep -oP "$after""from \K[0-9]+(\.[0-9]+)? to [0-9]+(\.[0-9]+)?" | head -n 1)
         if [ -z "$range" ]; then
             fail "$file states no range for $name (when it says one, it is checked here)"
             continue
@@ -54,8 +57,17 @@ for file in NEWS README.md; do
     done <<<"$settings"
 done
 
+# The Qt the README asks for is the one CMakeLists.txt finds.
+wanted=$(grep -oP '^divavadi_find_package\(qt6-base-dev Qt6 \K[0-9.]+(?= COMPONENTS)' "$source_dir/CMakeLists.txt")
+stated=$(tr '\n' ' ' <"$source_dir/README.md" | grep -oP 'Qt \K[0-9.]+(?= or later)' | head -n 1)
+if [ -n "$wanted" ] && [ "$wanted" = "$stated" ]; then
+    echo "README.md: Qt $stated or later, as CMakeLists.txt asks"
+else
+    fail "README.md asks for Qt '${stated}' or later, CMakeLists.txt for '${wanted}'"
+fi
+
 if [ $failures -ne 0 ]; then
     echo "stated figures: $failures check(s) failed"
     exit 1
 fi
-echo "stated figures: NEWS and the README give the game's own ranges"
+echo "stated figures: NEWS, the README and the manual page give the game's own ranges"

@@ -690,7 +690,7 @@ private:
         QAbstractButton* yes = nullptr;
         QAbstractButton* no = nullptr;
         for (QAbstractButton* button : box->buttons()) {
-            (button->text() == QLatin1String("&Yes") ? yes : no) = button;
+            (button->text() == winPromptYes() ? yes : no) = button;
         }
         // The box is gone once answered: the answer is read from its signal.
         QAbstractButton* answer = nullptr;

@@ -214,7 +214,7 @@ private slots:
         bool answered = false;
         whenModal([&answered](QWidget* modal) {
             answered = true;
-            clickButton(qobject_cast<QMessageBox*>(modal), QStringLiteral("&No"));
+            clickButton(qobject_cast<QMessageBox*>(modal), winPromptNo());
         });
         pressCell(15);  // tile 15 home
         QVERIFY2(!answered, "the press returned only after the question was answered");
@@ -413,7 +413,7 @@ private slots:
         // Answered once the win has been said, and in any case: a failed check leaves no box up.
         whenModal([](QWidget* modal) {
             QTRY_VERIFY(!heardOf(QAccessible::ObjectShow).empty());
-            clickButton(qobject_cast<QMessageBox*>(modal), QStringLiteral("&No"));
+            clickButton(qobject_cast<QMessageBox*>(modal), winPromptNo());
         });
         pressCell(15);  // tile 15 home
         // Not before the prompt holds the focus, whose move would cut it.
@@ -453,7 +453,7 @@ private slots:
             // The focus events the Tabs sent, and anything they set going, are through before the count.
             QTest::qWait(0);
             QCOMPARE(heardOf(QAccessible::ObjectShow).size(), std::size_t {1});
-            clickButton(qobject_cast<QMessageBox*>(modal), QStringLiteral("&No"));
+            clickButton(qobject_cast<QMessageBox*>(modal), winPromptNo());
         });
         pressCell(15);  // tile 15 home
         QTRY_VERIFY(!locked());
@@ -563,7 +563,7 @@ private slots:
             whenModal([&pressWhileLocked](QWidget* modal) {
                 pressWhileLocked();
                 if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                    clickButton(box, QStringLiteral("&No"));
+                    clickButton(box, winPromptNo());
                 } else {
                     qobject_cast<QDialog*>(modal)->reject();
                 }
@@ -604,14 +604,14 @@ private slots:
         // Under Wine the main window is active again before the lock goes; elsewhere only after.
         QTest::addColumn<bool>("activeFirst");
         QTest::newRow("win prompt, No")
-            << "&No" << 14 << false;  // tile 15's home, where the winning move went
-        QTest::newRow("win prompt, Yes") << "&Yes" << -1 << false;  // a new deal
+            << winPromptNo() << 14 << false;  // tile 15's home, where the winning move went
+        QTest::newRow("win prompt, Yes") << winPromptYes() << -1 << false;  // a new deal
         QTest::newRow("colour chooser") << "colour chooser" << -1 << false;
         QTest::newRow("help's box") << "help" << -1 << false;
 #ifndef Q_OS_WIN
         // Made so here; under Wine the rows above are so already, and Windows activates no window that a
         // modal box holds, so the test could not.
-        QTest::newRow("win prompt, No, active first") << "&No" << 14 << true;
+        QTest::newRow("win prompt, No, active first") << winPromptNo() << 14 << true;
         QTest::newRow("colour chooser, active first") << "colour chooser" << -1 << true;
 #endif
         QTest::newRow("About, OK") << "about" << -1 << false;

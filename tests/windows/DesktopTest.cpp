@@ -2,6 +2,7 @@
 // window minimised and restored while its sequence runs.
 #include "AboutMe.h"
 #include "BoardPanel.h"
+#include "HelpTiming.h"
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
 #include "My.h"
@@ -78,8 +79,8 @@ private slots:
     {
         QTest::addColumn<int>("restoredAt");
         QTest::newRow("at 30") << 30;
-        QTest::newRow("at 55, before the speed-up") << 55;
-        QTest::newRow("at 95, one step before the end") << 95;
+        QTest::newRow("one step before the speed-up") << help::SpeedUpAt - help::Step;
+        QTest::newRow("one step before the end") << help::Full - help::Step;
     }
     // Minimising and restoring the window shows it again, but that is no new help command: the bar
     // neither steps nor ends the sequence early.
@@ -114,16 +115,17 @@ private slots:
         help.showNormal();
         QTRY_VERIFY(!help.isMinimized());
         QVERIFY(help.isVisible());
-        QCOMPARE(help.ProgressBar1->value(), restoredAt + 5 * (ticks - ticksBeforeMinimising));
-        QCOMPARE(help.Timer1->interval(), help.ProgressBar1->value() < 60 ? 200 : 140);
+        QCOMPARE(help.ProgressBar1->value(), restoredAt + help::Step * (ticks - ticksBeforeMinimising));
+        QCOMPARE(help.Timer1->interval(),
+            help.ProgressBar1->value() < help::SpeedUpAt ? help::StartInterval : help::FastInterval);
         QCOMPARE(jokeAfterTicks, -1);
 
-        // The show made the first step of 5; nineteen ticks, no fewer, fill the bar.
-        while (jokeAfterTicks < 0 && ticks < 100) {
+        // The show made the first step; the ticks for the others, no fewer, fill the bar.
+        while (jokeAfterTicks < 0 && ticks < help::Full) {
             ++ticks;
             help.Timer1Timer();
         }
-        QCOMPARE(jokeAfterTicks, 19);
+        QCOMPARE(jokeAfterTicks, help::Full / help::Step - 1);
         QCOMPARE(help.ProgressBar1->value(), 0);
     }
 };

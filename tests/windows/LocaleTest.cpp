@@ -68,11 +68,11 @@ private slots:
             auto* box = qobject_cast<QMessageBox*>(modal);
             QVERIFY(box);
             prompt = SeenBox(box);
-            clickButton(box, QStringLiteral("&No"));
+            clickButton(box, winPromptNo());
         });
         QTest::mouseClick(form.boardPanel(14), Qt::LeftButton);
         QTRY_COMPARE(prompt.title, winPromptTitle());
-        QCOMPARE(prompt.buttons, QStringList({"&Yes", "&No"}));
+        QCOMPARE(prompt.buttons, QStringList({winPromptYes(), winPromptNo()}));
 
         SeenBox joke;
         whenModal([&joke](QWidget* modal) {

@@ -362,7 +362,7 @@ private slots:
             wasLocked = locked();
             QTest::keyClick(modal, Qt::Key_F4);
             added->trigger();
-            clickButton(qobject_cast<QMessageBox*>(modal), QStringLiteral("&No"));
+            clickButton(qobject_cast<QMessageBox*>(modal), winPromptNo());
         });
         click(14);
         QTRY_VERIFY(!locked());
@@ -401,8 +401,8 @@ private slots:
     void winPrompt_data()
     {
         QTest::addColumn<QString>("answer");
-        QTest::newRow("no keeps the solved board") << "&No";
-        QTest::newRow("yes deals a new game") << "&Yes";
+        QTest::newRow("no keeps the solved board") << winPromptNo();
+        QTest::newRow("yes deals a new game") << winPromptYes();
     }
     void winPrompt()
     {
@@ -427,13 +427,14 @@ private slots:
         QCOMPARE(seen.title, QStringLiteral("Confirm"));
         QCOMPARE(seen.text, divavadi::winPromptText(2));
         QCOMPARE(seen.icon, QMessageBox::Question);
+        // The one pin of the buttons' captions and access keys: every other test asks WindowTexts.h.
         QCOMPARE(seen.buttons, QStringList({"&Yes", "&No"}));
-        QCOMPARE(seen.defaultButton, QStringLiteral("&Yes"));
-        QCOMPARE(seen.escapeButton, QStringLiteral("&No"));
+        QCOMPARE(seen.defaultButton, winPromptYes());
+        QCOMPARE(seen.escapeButton, winPromptNo());
         QVERIFY(drawnBeforePrompt);
         QVERIFY(transientForMain);
 
-        if (answer == QLatin1String("&No")) {
+        if (answer == winPromptNo()) {
             QCOMPARE(board(), QStringLiteral("1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 15 ."));
             QCOMPARE(form->game().moveCount(), 2);
         } else {

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace divavadi;
 
 class ScalingTest : public QObject {
@@ -52,7 +54,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.devicePixelRatio(), factor);
         QCOMPARE(form.clientArea()->size(), QSize(ClientWidth, ClientHeight));
-        QCOMPARE(form.boardPanel(0)->geometry(), QRect(176, 176, 40, 40));
+        // Tile 1's cell in the deal, in logical pixels at any scale.
+        const Layout tiles = form.game().layout();
+        const int cellOfTile1 = static_cast<int>(std::find(tiles.begin(), tiles.end(), 1) - tiles.begin());
+        QCOMPARE(form.boardPanel(0)->geometry(), cellRect(cellOfTile1));
 
         const QPixmap shot = form.clientArea()->grab();
         QCOMPARE(shot.size(), QSize(qRound(ClientWidth * factor), qRound(ClientHeight * factor)));

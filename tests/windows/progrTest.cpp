@@ -43,7 +43,8 @@ char* toString(const Step& step)
     return QTest::toString(QStringLiteral("%1@%2").arg(step.position).arg(step.interval));
 }
 
-// The help's pace, written out once; every other step here counts in the constants of HelpTiming.h.
+// The one pin of the help's pace, written out to catch a change to it; every other test, and the scripts
+// (through facts.sh), count in the constants of HelpTiming.h.
 static_assert(help::Step == 5 && help::Full == 100);
 static_assert(help::StartInterval == 200 && help::FastInterval == 140 && help::SpeedUpAt == 60);
 

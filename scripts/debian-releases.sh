@@ -1,0 +1,4 @@
+# The Debian releases the game is built, packaged and tested on, oldest first, by codename, with each one's
+# number as the docs name it: CI, scripts/fresh-machine.sh and scripts/install-deps.sh read them here. Sourced.
+DEBIAN_RELEASES=(bookworm trixie)
+declare -A DEBIAN_RELEASE_NUMBER=([bookworm]=12 [trixie]=13)
