@@ -54,7 +54,8 @@ security_mirror=$(debian_mirror "$host_suite-security")
 cache=/var/cache/divavadi-fresh
 base=$cache/$suite-minbase.tar.gz
 
-source "$repo/tests/harness/x-session.sh"
+# The facts the harness knows the game's windows by come from a build: the root's, once play.sh has made it.
+DIVAVADI_FACTS_LATER=1 source "$repo/tests/harness/x-session.sh"
 root=
 # Processes whose root is ours are ours: nothing else runs inside it. A root entered by pivot_root reads as
 # "/" through /proc/PID/root, so it is known by its device and inode, which its bind mount keeps.
@@ -209,7 +210,10 @@ export GAME_LOG=$WORK_DIR/play.log
 IN_ROOT_DISPLAY=$DISPLAY as_player ./scripts/play.sh >"$GAME_LOG" 2>&1 &
 GAME_PID=$!
 # The build comes first, hence the long wait; a failure ends the wait at once with the log's tail.
-WINDOW=$(wait_window "$MAIN_TITLE_PATTERN" 3600)
+WINDOW=$(wait_window . 3600)
+load_facts "$clone/build/release/facts.sh"
+[[ "$(xdotool getwindowname "$WINDOW")" == "$MAIN_TITLE" ]] ||
+    fail "the game's first window is titled '$(xdotool getwindowname "$WINDOW")', not '$MAIN_TITLE'"
 { grep -E '^Installed [0-9]+ missing packages|^\[[0-9]+/[0-9]+\] ' "$GAME_LOG" || true; } | sed -n '1p;$p' | cut -c1-200
 
 step "Alt+X"

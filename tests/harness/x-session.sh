@@ -26,22 +26,24 @@ facts_file() {
     done
     echo "$newest"
 }
-FACTS_FILE=$(facts_file)
-[[ -f "$FACTS_FILE" ]] || fail "no facts.sh of a build of the game (${FACTS_FILE:-none found}): build the tree first"
-# Each fact exported, for the Python clients too.
-set -a
-# shellcheck source=/dev/null
-source "$FACTS_FILE"
-set +a
-export COLOR_TITLE
-
 # Each title also as a pattern for xdotool search --name.
 title_pattern() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[].[*^$\\]/\\&/g')"; }
-MAIN_TITLE_PATTERN=$(title_pattern "$MAIN_TITLE")
-HELP_TITLE_PATTERN=$(title_pattern "$HELP_TITLE")
-ABOUT_TITLE_PATTERN=$(title_pattern "$ABOUT_TITLE")
-JOKE_TITLE_PATTERN=$(title_pattern "$JOKE_TITLE")
-COLOR_TITLE_PATTERN=$(title_pattern "$COLOR_TITLE")
+# load_facts FILE: the facts, each exported for the Python clients too, and the titles' patterns.
+load_facts() {
+    [[ -f "$1" ]] || fail "no facts.sh of a build of the game (${1:-none found}): build the tree first"
+    set -a
+    # shellcheck source=/dev/null
+    source "$1"
+    set +a
+    MAIN_TITLE_PATTERN=$(title_pattern "$MAIN_TITLE")
+    HELP_TITLE_PATTERN=$(title_pattern "$HELP_TITLE")
+    ABOUT_TITLE_PATTERN=$(title_pattern "$ABOUT_TITLE")
+    JOKE_TITLE_PATTERN=$(title_pattern "$JOKE_TITLE")
+    COLOR_TITLE_PATTERN=$(title_pattern "$COLOR_TITLE")
+}
+export COLOR_TITLE
+# A script that builds the game itself (fresh-machine.sh, in a root of its own) loads them once it has.
+[[ -n "${DIVAVADI_FACTS_LATER:-}" ]] || load_facts "$(facts_file)"
 # cell_centre CELL: the middle of board cell CELL (0..15), as "X Y" in the client area.
 cell_centre() {
     echo "$(( BOARD_ORIGIN + CELL_SIZE * ($1 % BOARD_SIDE) + CELL_SIZE / 2 ))" \
