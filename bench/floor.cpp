@@ -22,7 +22,8 @@ constexpr int StartBlankCell = 12;
 // A tile that is clicked as the game's panels are: pressed and released on it with the left button.
 class Tile final : public QLabel {
 public:
-    Tile(const QString& caption, QWidget* parent, void (*clicked)(Tile*)) : QLabel(caption, parent), clicked_(clicked)
+    Tile(const QString& caption, QWidget* parent, void (*clicked)(Tile*))
+        : QLabel(caption, parent), clicked_(clicked)
     {
     }
 
