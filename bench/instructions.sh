@@ -182,7 +182,9 @@ failed=()
 echo
 echo "Instructions (callgrind's Ir, all threads): start-up is exec to the first frame (the first backing-store flush);"
 echo "a click is the press and the release on a cell with the pointer already there, up to the program idle again."
-echo "$(nproc) CPUs; Qt $(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || echo '?'); $(. /etc/os-release; echo "$PRETTY_NAME")."
+# Debian 13 calls the package libqt6core6t64.
+qt=$(dpkg-query -W -f='${Version}\n' 'libqt6core6*' 2>/dev/null | head -n1)
+echo "$(nproc) CPUs; Qt ${qt:-?}; $(. /etc/os-release; echo "$PRETTY_NAME")."
 for i in "${!labels[@]}"; do echo "${labels[$i]}: ${binaries[$i]}, $(stat -L -c %s "${binaries[$i]}") bytes"; done
 header="| phase | floor |" rule="| --- | ---: |"
 for label in "${labels[@]:1}"; do header+=" $label | ratio |" rule+=" ---: | ---: |"; done
