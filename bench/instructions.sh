@@ -2,7 +2,7 @@
 # Instructions, which no load on the machine changes: the game and the floor under callgrind, from exec to the
 # first frame and through a fixed series of clicks, each count printed with its ratio to the floor's.
 # usage: bench/instructions.sh [--short] [--keep DIR] [--also LABEL=BINARY]...
-#   --short   one run of each and fewer clicks, as CI runs it; the bounds are checked either way
+#   --short   one run of each and five clicks, for CI; the bounds are checked either way
 #   --keep    leave each run's callgrind files in DIR, for callgrind_annotate
 #   --also    measure BINARY too (another build of the game, say before a change), as LABEL, in the same run
 # Ends with status 1 when a ratio passes its bound: start-up ≤ 1.02, a click of either kind ≤ 1.15.
@@ -37,7 +37,7 @@ work=$WORK_DIR
 # Both programs from the game's fixed start, its blank on cell 12 (bench/floor.cpp puts the floor's there):
 # tile 1 on cell 15 and whatever stands on cell 0 are refused, the tile beside the blank goes back and forth.
 if (( short )); then
-    runs=1 clicks=(15 13 12)
+    runs=1 clicks=(15 13 12 0 15)
 else
     runs=2 clicks=(15 13 12 0 13 12 15 13 12)
 fi
