@@ -49,8 +49,8 @@ fuzz=("${build[@]}" clang libclang-rt-dev libgtest-dev libx11-dev libxtst-dev)
 leaks=("${test[@]}" valgrind)
 docs=(imagemagick)
 # The core's benchmark is Google Benchmark, the start-up probe speaks Xlib, DAMAGE and XTEST; the peers are
-# other fifteen puzzles to time against.
-bench=("${build[@]}" libbenchmark-dev xvfb libx11-dev libxdamage-dev libxtst-dev hyperfine)
+# other fifteen puzzles to time against. The instruction counts run under callgrind, clicked by xdotool, seen by xwd.
+bench=("${build[@]}" libbenchmark-dev xvfb libx11-dev libxdamage-dev libxtst-dev hyperfine valgrind xdotool x11-apps)
 peers=(sgt-puzzles gnome-taquin)
 # The fresh-machine check's own needs on the host: the root is made by debootstrap, the game shown on Xvfb.
 fresh=(debootstrap xvfb xdotool git)

@@ -74,6 +74,12 @@ void useUtf8CharacterSet()
 {
     // The trials below set the C library's locale; the process goes on in the one it had.
     const QByteArray before = std::setlocale(LC_ALL, nullptr);
+    // The usual case in one trial, the C library's own reading of the environment: every category
+    // installed and the character set UTF-8.
+    if (std::setlocale(LC_ALL, "") != nullptr && isUtf8(nl_langinfo(CODESET))) {
+        std::setlocale(LC_ALL, before.constData());
+        return;
+    }
     std::array<QByteArray, CategoryCount> names;
     bool allInstalled = true;
     for (std::size_t i = 0; i < CategoryCount; ++i) {

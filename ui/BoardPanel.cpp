@@ -4,6 +4,7 @@
 #include "Fonts.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace divavadi {
 
@@ -14,12 +15,19 @@ BoardPanel::BoardPanel(int index, const QString& caption, QWidget* parent)
     setLineWidth(1);
     setAlignment(Qt::AlignCenter);
     setFont(designFont(16, true));
-    // The panels keep the button face whatever colour the window around them takes.
-    setAutoFillBackground(true);
+    // The panels keep the button face whatever colour the window around them takes. It is painted in
+    // paintEvent, not filled by Qt: a child Qt fills itself counts as opaque, and every repaint of the board
+    // then cuts all sixteen panels out of its region, which cost a click more than moving the panel did.
     setBackgroundRole(QPalette::Button);
     setForegroundRole(QPalette::ButtonText);
     // Tiles move by mouse only.
     setFocusPolicy(Qt::NoFocus);
+}
+
+void BoardPanel::paintEvent(QPaintEvent* event)
+{
+    QPainter(this).fillRect(rect(), palette().brush(backgroundRole()));
+    QLabel::paintEvent(event);
 }
 
 void BoardPanel::mousePressEvent(QMouseEvent* event)
