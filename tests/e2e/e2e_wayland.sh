@@ -70,7 +70,7 @@ sleep 0.3
 rung=$(( $(bell_count) - before ))
 [[ "$rung" -eq 1 ]] || fail "a refused click rang the X bell $rung times, expected once"
 open_about
-xdotool key alt+x
+keys alt+x
 wait_for_exit 5
 [[ "$EXIT_CODE" -eq 0 ]] || fail "Alt+X ended the game with exit code $EXIT_CODE"
 stderr_empty "Wayland session with Xwayland"
@@ -86,7 +86,7 @@ x_side() {
     start "$@"
     WINDOW=$(wait_window "$MAIN_TITLE_PATTERN" 20) || exit 1
     xdotool mousemove --window "$WINDOW" 20 40 click 1
-    xdotool key alt+x
+    keys alt+x
     wait_for_exit 5
     [[ "$EXIT_CODE" -eq 0 ]] || fail "$name: Alt+X ended the game with exit code $EXIT_CODE"
     [[ ! -s "$WORK_DIR/game.out" ]] || fail "$name: the game printed on stdout: $(cat "$WORK_DIR/game.out")"
