@@ -58,6 +58,10 @@ session=(XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY="$socket")
 start "${session[@]}"
 WINDOW=$(wait_window "$MAIN_TITLE_PATTERN" 20) || exit 1
 menu_height=$(menu_height)
+# weston 16 with Xwayland 24.1 (Debian testing) loses the first press into a window it has just mapped,
+# activated or not, and passes on every later one: a first click on the board's margin, which means nothing
+# to the game, takes that place, as a player's first click on a new window gives it the pointer.
+xdotool mousemove --window "$WINDOW" 20 $(( menu_height + 20 )) click 1
 before=$(bell_count)
 # Tile 1 stands in cell 0, far from the blank.
 read -r x y < <(cell_centre 0)
