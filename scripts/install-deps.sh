@@ -91,8 +91,10 @@ candidate() { apt-cache policy "$1" 2>/dev/null | sed -n 's/^ *Candidate: //p'; 
 # drop_absent: leaves out of `missing` what the release lacks by apt's lists, one line each. Lists that know
 # no package at all (never fetched) tell nothing, and leave everything in.
 drop_absent() {
-    local kept=() package release
-    [[ -n "$(candidate dpkg)" && "$(candidate dpkg)" != "(none)" ]] || return 0
+    local kept=() package release known
+    [[ ${#missing[@]} -gt 0 ]] || return 0
+    known=$(candidate dpkg)
+    [[ -n "$known" && "$known" != "(none)" ]] || return 0
     release=$(sed -n 's/^PRETTY_NAME="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' /etc/os-release)
     for package in "${missing[@]}"; do
         if [[ -n "${sometimes_absent[$package]:-}" && "$(candidate "$package")" =~ ^(\(none\))?$ ]]; then
