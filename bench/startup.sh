@@ -132,6 +132,8 @@ if command -v hyperfine >/dev/null; then
     echo "hyperfine, $runs runs each: the whole cycle from start to gone, through the probe without its settle."
     echo
     sed 's/`//g' "$work/hyperfine.md"
+else
+    echo "hyperfine is not installed (not in every release): these figures go without its cross-check."
 fi
 
 if (( idle )); then

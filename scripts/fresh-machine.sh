@@ -3,13 +3,15 @@
 # HEAD, ./scripts/play.sh run there until the game's window maps on a private Xvfb and Alt+X ends it with 0,
 # then with --tests ./scripts/test.sh there too (--dbus-x11 first installs dbus-x11 in the root). Both run as
 # an ordinary user of the root's own who has sudo, as a newcomer runs them, or with --as root as root.
-# usage: scripts/fresh-machine.sh [--suite bookworm|trixie] [--as user|root] [--tests] [--dbus-x11]
-#        (as root; no terminal or DISPLAY needed; the suite defaults to the host's own release)
+# usage: scripts/fresh-machine.sh [--suite RELEASE] [--as user|root] [--tests] [--dbus-x11]
+#        (as root; no terminal or DISPLAY needed; RELEASE one of scripts/debian-releases.sh's codenames,
+#        testing's too, by default the host's own)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 
-usage="usage: $0 [--suite bookworm|trixie] [--as user|root] [--tests] [--dbus-x11]"
+source "$repo/scripts/debian-releases.sh"
+usage="usage: $0 [--suite $(IFS='|'; echo "${DEBIAN_RELEASES[*]}|$DEBIAN_TESTING")] [--as user|root] [--tests] [--dbus-x11]"
 host_suite=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
 suite=$host_suite
 tests=0
@@ -27,8 +29,7 @@ while (($#)); do
     esac
     shift
 done
-source "$repo/scripts/debian-releases.sh"
-case " ${DEBIAN_RELEASES[*]} " in
+case " ${DEBIAN_RELEASES[*]} $DEBIAN_TESTING " in
     *" $suite "*) ;;
     *) echo "fresh-machine: no such release '$suite' here; $usage" >&2; exit 2 ;;
 esac
@@ -137,7 +138,11 @@ if [[ ! -s "$base" ]]; then
     fresh=$(mktemp -d /var/tmp/divavadi-base.XXXXXX)
     root=$fresh/root
     # In a mount namespace of its own, so that the mounts debootstrap makes inside the root go with it.
+    # Debian testing (forky) is made by debootstrap's unstable script, which older debootstraps know it by.
+    debootstrap_script=()
+    [[ "$suite" != "$DEBIAN_TESTING" ]] || debootstrap_script=(/usr/share/debootstrap/scripts/sid)
     unshare --mount --propagation private -- debootstrap --variant=minbase "$suite" "$root" "$mirror" \
+        "${debootstrap_script[@]}" \
         >"$WORK_DIR/debootstrap.log" 2>&1 </dev/null ||
         { tail -n 20 "$WORK_DIR/debootstrap.log" >&2; false; }
     # A name of this run's own: two runs making the same release's base at once must not write one file.
@@ -175,9 +180,16 @@ SOURCES
     for setting in /etc/apt/apt.conf.d/*; do
         dpkg -S "$setting" >/dev/null 2>&1 || cp -a "$setting" "$root/etc/apt/apt.conf.d/"
     done
+    # Testing's Release files are renewed weekly; a mirror's snapshot of it is past its Valid-Until.
+    if [[ "$suite" == "$DEBIAN_TESTING" ]]; then
+        echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99divavadi-snapshot-valid"
+        echo "$STEPS_PREFIX: note: testing's Release files last a week; the root's apt takes them past Valid-Until"
+    fi
 fi
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
-release="Debian $(sed -n 's/^VERSION_ID="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$root/etc/os-release") ($suite)"
+# Testing has no version number yet.
+version=$(sed -n 's/^VERSION_ID="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$root/etc/os-release")
+release="Debian ${version:-testing} ($suite)"
 # shellcheck disable=SC2174  # the root's /tmp is there: only .X11-unix is made, and its mode is the one meant
 mkdir -p -m 1777 "$root/tmp/.X11-unix"
 

@@ -10,13 +10,15 @@ if [[ "${1:-}" == --log ]]; then
     shift 2
 fi
 
-# Every name here is the same on each release of scripts/debian-releases.sh, each release's own version of it;
-# none names a version. Another release is told so, and tried.
+# Every name here is the same on each release of scripts/debian-releases.sh and on testing, each release's own
+# version of it; none names a version. A few are in some releases only (sometimes_absent below): where the
+# release has none, the step leaves it out and says so in one line, with what checks without it. Another
+# release is told so, and tried.
 source "$(dirname "$0")/debian-releases.sh"
 release=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release 2>/dev/null || true)
-case " ${DEBIAN_RELEASES[*]} " in
+case " ${DEBIAN_RELEASES[*]} $DEBIAN_TESTING " in
     *" $release "*) ;;
-    *) echo "install-deps: this is not one of the Debian releases the game is tested on (${DEBIAN_RELEASES[*]})" >&2 ;;
+    *) echo "install-deps: this is not one of the Debian releases the game is tested on (${DEBIAN_RELEASES[*]} $DEBIAN_TESTING)" >&2 ;;
 esac
 # make is CMake's default generator, for a plain `cmake -S . -B build`; the presets use Ninja. libxcb lists
 # the X visuals that -visual is checked against, libxcb-randr the screens QT_SCREEN_SCALE_FACTORS names.
@@ -66,6 +68,14 @@ windows=(cmake ninja-build g++ dpkg-dev xz-utils perl qt6-base-dev qt6-base-dev-
          libxrender1 libxrandr2 libxi6 libxcursor1 libxfixes3 libxinerama1 libxcomposite1
          xvfb xdotool x11-utils x11-apps libx11-dev openbox nsis)
 
+# What goes without each, where a release has not got it (Debian testing has none of them).
+declare -A sometimes_absent=(
+    [appstream-util]="install_layout validates the metainfo with appstreamcli alone"
+    [hyperfine]="bench/startup.sh gives its own figures without hyperfine's cross-check"
+    [wine64]="the cross-built suites and the installer cannot run here"
+    [fonts-wine]="Wine's own fonts are missing too"
+)
+
 case "${1:-}" in
     build) wanted=("${build[@]}") ;;
     package) wanted=("${package[@]}") ;;
@@ -85,6 +95,28 @@ for package in "${wanted[@]}"; do
     status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
     [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
+
+candidate() { apt-cache policy "$1" 2>/dev/null | sed -n 's/^ *Candidate: //p'; }
+# drop_absent: leaves out of `missing` what the release lacks by apt's lists, one line each. Lists that know
+# no package at all (never fetched) tell nothing, and leave everything in.
+drop_absent() {
+    local kept=() package release known
+    [[ ${#missing[@]} -gt 0 ]] || return 0
+    known=$(candidate dpkg)
+    [[ -n "$known" && "$known" != "(none)" ]] || return 0
+    release=$(sed -n 's/^PRETTY_NAME="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' /etc/os-release)
+    for package in "${missing[@]}"; do
+        if [[ -n "${sometimes_absent[$package]:-}" && "$(candidate "$package")" =~ ^(\(none\))?$ ]]; then
+            echo "install-deps $step: $release has no $package, left out: ${sometimes_absent[$package]}"
+        else
+            kept+=("$package")
+        fi
+    done
+    missing=("${kept[@]}")
+}
+step=$1
+# Known absent before any fetch, so that a step whose only missing packages are those needs no network.
+drop_absent
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 if [[ $(id -u) -eq 0 ]]; then
@@ -103,6 +135,14 @@ fi
 # apt's status lines (kind:package:percent:text) come through the pipe, everything else goes to the log.
 # sudo closes every descriptor past stderr, so the status descriptor is made inside it.
 started=$SECONDS
+# The lists first: only fresh ones say what the release lacks.
+if ! "${as_root[@]}" apt-get update -q </dev/null >"$log" 2>&1; then
+    echo "apt-get update failed; the end of apt's log, $log:" >&2
+    tail -n 20 "$log" >&2
+    exit 100
+fi
+drop_absent
+[[ ${#missing[@]} -eq 0 ]] && exit 0
 line="Installing ${#missing[@]} missing packages (apt's log: $log)"
 terminal=0
 [[ -t 1 ]] && terminal=1
@@ -110,8 +150,8 @@ terminal=0
 set +e
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive bash -c '
     exec 3>&1 1>&2
-    apt-get update -q && apt-get install -y -q --no-install-recommends -o APT::Status-Fd=3 "$@"
-' bash "${missing[@]}" </dev/null 2>"$log" | while IFS=: read -r kind _ percent _; do
+    apt-get install -y -q --no-install-recommends -o APT::Status-Fd=3 "$@"
+' bash "${missing[@]}" </dev/null 2>>"$log" | while IFS=: read -r kind _ percent _; do
     case $kind in
         dlstatus) stage=fetching ;;
         pmstatus) stage=installing ;;

@@ -8,8 +8,10 @@ scripts/install-deps.sh leaks
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 
 cmake --preset debug >/dev/null
-cmake --build --preset debug --target divavadi send_wm_delete
+cmake --build --preset debug --target divavadi send_wm_delete press_keys
 binary=$root/build/debug/divavadi
+# The harness's keys press with it.
+export PRESS_KEYS=$root/build/debug/tests/e2e/press_keys
 send_wm_delete=$root/build/debug/tests/exit/send_wm_delete
 out=$root/build/leaks
 mkdir -p "$out"
@@ -30,7 +32,11 @@ keys_to() {
     local window=$1
     shift
     xdotool windowfocus --sync "$window"
-    xdotool key --delay 150 "$@"
+    local key
+    for key in "$@"; do
+        keys "$key"
+        sleep 0.15
+    done
 }
 
 start_xvfb

@@ -82,8 +82,8 @@ void writeAll(int descriptor, const char* bytes, ssize_t size)
 }
 
 // Async-signal-safe: what was kept goes to the real stderr, so that a death does not lose it. From
-// SIGTRAP, which GLib raises after its message, its last line becomes the game's one line and the exit
-// code 1; any other signal is raised again, as it came.
+// SIGTRAP, which GLib raises after its message, or SIGABRT after a line of GLib's error, its last line
+// becomes the game's one line and the exit code 1; any other signal is raised again, as it came.
 void passOnAndEnd(int signal)
 {
     dup2(savedStderr, STDERR_FILENO);
@@ -99,7 +99,14 @@ void passOnAndEnd(int signal)
     while (lineStart > 0 && tail[lineStart - 1] != '\n') {
         --lineStart;
     }
-    const bool oneLineOfOurs = signal == SIGTRAP && tailSize > lineStart;
+    // GLib 2.86 (Debian testing) ends a g_error with abort() where earlier ones trapped: its words mark it.
+    constexpr char glibError[] = "GLib-ERROR **";
+    bool glibSaidSo = false;
+    for (ssize_t at = lineStart; !glibSaidSo && at + ssize_t(sizeof glibError - 1) <= tailSize; ++at) {
+        glibSaidSo = std::memcmp(tail + at, glibError, sizeof glibError - 1) == 0;
+    }
+    const bool glibEnded = signal == SIGTRAP || (signal == SIGABRT && glibSaidSo);
+    const bool oneLineOfOurs = glibEnded && tailSize > lineStart;
     // Everything before the last line (the blank lines just before it left out: GLib's message opens with
     // one), or everything.
     ssize_t beforeEnd = lineStart;

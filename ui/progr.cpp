@@ -29,6 +29,9 @@ TForm2::TForm2(QWidget* mainWindow)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(helpWindowTitle());
+    // Named outright too: Qt 6.11 gives a window its title for a name only while it is shown (6.4 and 6.8
+    // at any time), and this one is asked for its name while hidden, before the help runs.
+    setAccessibleName(helpWindowTitle());
     setFont(designFont(11));
     setBackground(*this, buttonFace());
     setAttribute(Qt::WA_QuitOnClose, false);

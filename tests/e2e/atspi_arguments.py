@@ -181,7 +181,9 @@ class Prober:
 
 
 def key(window, name):
-    subprocess.run(["xdotool", "windowactivate", "--sync", window, "key", name], check=True)
+    subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
+    # By press_keys: xdotool's key would hold Alt with an F-key on Debian testing's keymap.
+    subprocess.run([os.environ["PRESS_KEYS"], name], check=True)
 
 
 def movable(game):
@@ -203,7 +205,7 @@ def main():
     prober.probe(game.table, "during a move", "")
 
     # During a deal: F2's renaming of every cell meets the calls.
-    subprocess.run(["xdotool", "windowactivate", "--sync", window, "key", "F2"], check=True)
+    key(window, "F2")
     prober.probe(game.table, "during a deal", "")
 
     # Locked by the colour chooser, a window full of Qt's own widgets.
@@ -212,7 +214,7 @@ def main():
     prober.probe_windows(game, "colour chooser")
     chooser = game.window("dialog", COLOR_TITLE)
     if chooser is not None:
-        subprocess.run(["xdotool", "key", "Escape"], check=True)
+        subprocess.run([os.environ["PRESS_KEYS"], "Escape"], check=True)
     wait_until("the colour chooser to close", 5, lambda: game.window("dialog", COLOR_TITLE) is None)
 
     # Locked by the help, then by its box.

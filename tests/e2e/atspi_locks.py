@@ -3,6 +3,7 @@ chooser is open or the win prompt asks, the tiles say they cannot be pressed and
 action of a window the lock covers has an effect: not the menu bar's Игра and Помощь (ShowMenu), not the
 About window's OK. Usage: atspi_locks.py SOLVER MAIN_WINDOW_ID"""
 
+import os
 import subprocess
 import sys
 import time
@@ -34,7 +35,8 @@ def check(condition, problem):
 
 
 def key(name):
-    subprocess.run(["xdotool", "key", name], check=True)
+    # By press_keys: xdotool's key would hold Alt with an F-key on Debian testing's keymap.
+    subprocess.run([os.environ["PRESS_KEYS"], name], check=True)
 
 
 def about_window(game):

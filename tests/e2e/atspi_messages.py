@@ -144,6 +144,7 @@ def object_calls(messenger, name, path, where):
     calls.append((f"{where}: GetAll of an interface it lacks", path, PROPERTIES, "GetAll", "s",
                   ["org.a11y.atspi.Nothing"], True))
     names = {i.name for i in interfaces}
+    without_properties = {i.name for i in interfaces if not i.properties}
     if ATSPI + "EditableText" in names:
         editable = ATSPI + "EditableText"
         for member, signature, values in (
@@ -161,16 +162,20 @@ def object_calls(messenger, name, path, where):
         for value in (float("nan"), 1e300, -1e300):
             calls.append((f"{where}: SetCurrentValue({value})", path, ATSPI + "Value", "SetCurrentValue", "d",
                           [value], True))
-    return calls, names
+    return calls, names, without_properties
 
 
 def probe_object(messenger, name, path, where):
     """The hostile calls, then the well-formed ones the run checks the answers of: GetAll of each
     interface a dictionary, the value set by the method as by the property."""
-    calls, names = object_calls(messenger, name, path, where)
+    calls, names, without_properties = object_calls(messenger, name, path, where)
     results = messenger.send(name, calls)
     for call, result in zip(calls, results):
         if call[3] == "GetAll" and not call[6] and result[0] != "reply":
+            # Qt 6.11 lists Collection, which has no properties, on the application and refuses its GetAll as
+            # an unknown interface: an answer all the same, with nothing in it to read.
+            if call[5][0] in without_properties and result[1] == "org.freedesktop.DBus.Error.UnknownInterface":
+                continue
             raise Failure(f"{call[0]}: refused: {result[1]}")
     if ATSPI + "Value" in names:
         current = messenger.call(name, path, PROPERTIES, "Get", "ss", [ATSPI + "Value", "CurrentValue"]).unpack()[0]

@@ -20,6 +20,7 @@ LC_ALL=C.UTF-8 start_game "$binary"
     fail "a call with a nonsense argument ended the game or stopped its play$(
         kill -0 "$GAME_PID" 2>/dev/null || { wait "$GAME_PID" || echo " (its exit status: $?)"; })"
 
-xdotool windowactivate --sync "$WINDOW" key alt+x
+xdotool windowactivate --sync "$WINDOW"
+keys alt+x
 wait_for_exit 5
 [[ "$EXIT_CODE" -eq 0 ]] || fail "Alt+X ended the game with exit code $EXIT_CODE"

@@ -17,6 +17,7 @@ LC_ALL=C.UTF-8 start_game "$binary"
 
 "$PYTHON" "$(dirname "$0")/atspi_locks.py" "$solver" "$WINDOW" || fail "a lock let an action through"
 
-xdotool windowactivate --sync "$WINDOW" key alt+x
+xdotool windowactivate --sync "$WINDOW"
+keys alt+x
 wait_for_exit 5
 [[ "$EXIT_CODE" -eq 0 ]] || fail "Alt+X ended the game with exit code $EXIT_CODE"

@@ -15,7 +15,7 @@ click_tile_4() { xdotool mousemove --window "$main" "$tile_4_x" $(( menu_height 
 
 xdotool windowfocus --sync "$main"
 start=$(window_image)
-xdotool key F1
+keys F1
 help=$(wait_window "$HELP_TITLE_PATTERN" 5)
 info=$(xwininfo -id "$help")
 at="$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info"),$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")"
@@ -38,7 +38,7 @@ box=$(wait_window "$JOKE_TITLE_PATTERN" 8)
 [[ -z $(xdotool search --onlyvisible --name "$HELP_TITLE_PATTERN" 2>/dev/null) ]] \
     || fail "the help window is still shown beside the joke"
 xdotool windowfocus --sync "$box"
-xdotool key Return
+keys Return
 for _ in $(patience 100); do
     [[ -z $(xdotool search --onlyvisible --name "$JOKE_TITLE_PATTERN" 2>/dev/null) ]] && break
     sleep 0.05
@@ -61,7 +61,7 @@ for _ in $(patience 100); do
 done
 [[ $(window_image) != "$start" ]] || fail "after the joke a click on tile 4 still did not move it"
 
-xdotool key alt+x
+keys alt+x
 wait_for_exit 5
 [[ "$EXIT_CODE" -eq 0 ]] || fail "Alt+X ended the game with exit code $EXIT_CODE"
 echo "help window: sizeable without buttons at 273,277, board locked, the joke, board free again"

@@ -39,10 +39,10 @@ for _ in $(patience 100); do
 done
 [[ -n "$icon_found" ]] || fail "the window has no 32 x 32 icon within $(( 5 * WAIT_PATIENCE )) s"
 
-xdotool key F2
+keys F2
 image_changed_from "$moved" >/dev/null || fail "F2 did not change the board"
 
-xdotool key alt+x
+keys alt+x
 wait_for_exit 5
 [[ "$EXIT_CODE" -eq 0 ]] || fail "Alt+X ended the game with exit code $EXIT_CODE"
 echo "main window: mapped, click moved, F2 shuffled, Alt+X exit 0"

@@ -44,7 +44,7 @@ wait_menu() {
     fail "$1: no context menu opened"
 }
 close_menu() {
-    xdotool key Escape
+    keys Escape
     for _ in $(patience 100); do
         [[ $(menus_open) -eq 0 ]] && return 0
         sleep 0.05
@@ -104,7 +104,7 @@ wait_bells 3
 heard=$(bell_count)
 [[ "$heard" -eq 3 ]] || fail "right clicks, then a refused click: $heard bells in all, expected 3 (the right clicks none)"
 
-xdotool key alt+x
+keys alt+x
 wait_for_exit 5
 [[ "$EXIT_CODE" -eq 0 ]] || fail "Alt+X ended the game with exit code $EXIT_CODE"
 echo "mouse: refused 1 bell, blank and legal move none, double click on a refused tile 1, right clicks open the menu and ring and move nothing"

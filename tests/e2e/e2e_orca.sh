@@ -26,7 +26,8 @@ orca_version=$(orca --version 2>/dev/null | grep -o '[0-9][0-9.]*' | head -n1)
     "$orca_version" \
     || fail "what Orca said, the last lines: $(tail -n 20 "$SPEECH_FILE")"
 
-xdotool windowactivate --sync "$WINDOW" key alt+x
+xdotool windowactivate --sync "$WINDOW"
+keys alt+x
 wait_for_exit 5
 [[ "$EXIT_CODE" -eq 0 ]] || fail "Alt+X ended the game with exit code $EXIT_CODE"
 echo "orca $orca_version: every move, refusal and the win heard, the deals read as dealt, About said"

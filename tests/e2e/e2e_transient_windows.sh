@@ -55,7 +55,7 @@ belongs_to_main() {
 # game is stopped while the window manager's view of it is read, which takes the window manager alone, so that
 # a busy machine's slow reading still finds it up.
 xdotool windowactivate --sync "$WINDOW"
-xdotool key F1
+keys F1
 help=$(wait_window "$HELP_TITLE_PATTERN")
 kill -STOP "$GAME_PID"
 status=0
@@ -70,7 +70,7 @@ box=$(wait_window "$JOKE_TITLE_PATTERN")
 belongs_to_main "help's box" "$box"
 xdotool windowactivate "$box" 2>/dev/null || true
 sleep 0.2
-xdotool key Return
+keys Return
 for _ in $(patience 100); do
     xdotool search --onlyvisible --name "$JOKE_TITLE_PATTERN" >/dev/null 2>&1 || break
     sleep 0.05
@@ -80,7 +80,7 @@ open_about
 belongs_to_main About "$ABOUT"
 
 xdotool windowactivate --sync "$WINDOW"
-xdotool key alt+x
+keys alt+x
 wait_for_exit 5
 [[ "$EXIT_CODE" -eq 0 ]] || problem "Alt+X ended the game with exit code $EXIT_CODE"
 

@@ -58,6 +58,10 @@ session=(XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY="$socket")
 start "${session[@]}"
 WINDOW=$(wait_window "$MAIN_TITLE_PATTERN" 20) || exit 1
 menu_height=$(menu_height)
+# weston 16 with Xwayland 24.1 (Debian testing) loses the first press into a window it has just mapped,
+# activated or not, and passes on every later one: a first click on the board's margin, which means nothing
+# to the game, takes that place, as a player's first click on a new window gives it the pointer.
+xdotool mousemove --window "$WINDOW" 20 $(( menu_height + 20 )) click 1
 before=$(bell_count)
 # Tile 1 stands in cell 0, far from the blank.
 read -r x y < <(cell_centre 0)
@@ -70,7 +74,7 @@ sleep 0.3
 rung=$(( $(bell_count) - before ))
 [[ "$rung" -eq 1 ]] || fail "a refused click rang the X bell $rung times, expected once"
 open_about
-xdotool key alt+x
+keys alt+x
 wait_for_exit 5
 [[ "$EXIT_CODE" -eq 0 ]] || fail "Alt+X ended the game with exit code $EXIT_CODE"
 stderr_empty "Wayland session with Xwayland"
@@ -86,7 +90,7 @@ x_side() {
     start "$@"
     WINDOW=$(wait_window "$MAIN_TITLE_PATTERN" 20) || exit 1
     xdotool mousemove --window "$WINDOW" 20 40 click 1
-    xdotool key alt+x
+    keys alt+x
     wait_for_exit 5
     [[ "$EXIT_CODE" -eq 0 ]] || fail "$name: Alt+X ended the game with exit code $EXIT_CODE"
     [[ ! -s "$WORK_DIR/game.out" ]] || fail "$name: the game printed on stdout: $(cat "$WORK_DIR/game.out")"

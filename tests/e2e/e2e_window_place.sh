@@ -119,7 +119,7 @@ minimise_and_restore activate
 minimise_and_restore map
 
 xdotool windowactivate --sync "$WINDOW"
-xdotool key alt+x
+keys alt+x
 wait_for_exit 5
 [[ "$EXIT_CODE" -eq 0 ]] || fail "Alt+X ended the game with exit code $EXIT_CODE"
 echo "window place: centred beside the panel, kept across minimise and restore"

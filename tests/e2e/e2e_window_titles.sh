@@ -50,7 +50,7 @@ run_in() {
     [[ $(title_of "$WINDOW" _NET_WM_ICON_NAME) == Divavadi ]] || fail "$case_name: the icon name is not Divavadi"
 
     xdotool windowfocus --sync "$WINDOW"
-    xdotool key F1
+    keys F1
     titled help "$HELP_TITLE" "$HELP_TITLE_PATTERN" >/dev/null
     answer_joke_box
 
@@ -61,12 +61,12 @@ run_in() {
         xdotool key Cyrillic_o
         about=$(find_titled "$ABOUT_TITLE" 3)
         [[ -n "$about" ]] && break
-        xdotool key Escape
+        keys Escape
     done
     titled About "$ABOUT_TITLE" "$ABOUT_TITLE_PATTERN" "$about" >/dev/null
 
     xdotool windowfocus --sync "$WINDOW"
-    xdotool key alt+x
+    keys alt+x
     wait_for_exit 5
     [[ "$EXIT_CODE" -eq 0 ]] || fail "$case_name: Alt+X ended the game with exit code $EXIT_CODE"
     [[ ! -s "$WORK_DIR/game.log" ]] || fail "$case_name: the game wrote:"$'\n'"$(cat "$WORK_DIR/game.log")"

@@ -142,12 +142,15 @@ def said(lines, *parts):
 
 
 def key(window, name):
-    subprocess.run(["xdotool", "windowactivate", "--sync", window, "key", name], check=True)
+    subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
+    key_here(name)
 
 
 def key_here(name):
-    """A key to whichever window has the keyboard, as a player presses it in a dialog."""
-    subprocess.run(["xdotool", "key", name], check=True)
+    """A key to whichever window has the keyboard, as a player presses it in a dialog: by press_keys, as
+    xdotool's key adds the modifiers of the keymap's first entry for the key's level (Alt, on Debian
+    testing's F-keys)."""
+    subprocess.run([os.environ["PRESS_KEYS"], name], check=True)
 
 
 class Review:

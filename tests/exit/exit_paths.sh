@@ -25,8 +25,8 @@ alive_after() {
 # Setups: bring the game into a state before the exit.
 setup_none() { :; }
 setup_about() { open_about; xdotool windowfocus --sync "$ABOUT"; }
-setup_color() { xdotool key F3; wait_window "$COLOR_TITLE_PATTERN" >/dev/null; }
-setup_help() { xdotool key F1; HELP=$(wait_window "$HELP_TITLE_PATTERN"); }
+setup_color() { keys F3; wait_window "$COLOR_TITLE_PATTERN" >/dev/null; }
+setup_help() { keys F1; HELP=$(wait_window "$HELP_TITLE_PATTERN"); }
 setup_no_bus() { :; }
 setup_no_threads() {
     # Room for what the game allocates, none for a thread's stack (8 MB by default): as when the user's
@@ -37,7 +37,7 @@ setup_no_threads() {
 }
 setup_gtk_color() {
     # The same chooser, drawn by GTK: the gtk3 platform theme runs it in GTK's own main loop.
-    xdotool key F3
+    keys F3
     COLOR=$(wait_window "$COLOR_TITLE_PATTERN")
     xprop -id "$COLOR" | grep -q '^_GTK_' || fail "$case_name: the colour chooser is not GTK's (is qt6-gtk-platformtheme installed?)"
 }
@@ -81,7 +81,7 @@ setup_desktop_dpi_product() {
 }
 
 # Actions: what ends the game (or, for the last three, what must not).
-act_alt_x() { xdotool key alt+x; }
+act_alt_x() { keys alt+x; }
 act_close() { "$send_wm_delete" "$WINDOW"; }
 act_term() { kill -TERM "$GAME_PID"; }
 act_hup() { kill -HUP "$GAME_PID"; }
@@ -105,7 +105,7 @@ act_close_help() {
     local box
     box=$(wait_window "$JOKE_TITLE_PATTERN")
     xdotool windowfocus --sync "$box"
-    xdotool key Return
+    keys Return
     sleep 0.3
     xdotool windowfocus --sync "$WINDOW"
     act_alt_x
@@ -113,7 +113,7 @@ act_close_help() {
 act_help_to_the_end() {
     # Qt's drawing hands large fills to a thread pool; a pool that cannot start a thread used to leave
     # the help window waiting for it for ever.
-    xdotool key F1
+    keys F1
     wait_window "$HELP_TITLE_PATTERN" >/dev/null
     answer_joke_box 8
     xdotool windowfocus --sync "$WINDOW"

@@ -61,11 +61,11 @@ window_or_end() {
 
 play_help_to_its_box() {
     xdotool windowfocus --sync "$WINDOW"
-    xdotool key F1
+    keys F1
     wait_window "$HELP_TITLE_PATTERN" >/dev/null
     answer_joke_box 8
     xdotool windowfocus --sync "$WINDOW"
-    xdotool key alt+x
+    keys alt+x
     wait_for_exit 10
     [[ "$EXIT_CODE" -eq 0 ]] || fail "--nproc=$1: Alt+X ended the game with $EXIT_CODE: $(cat "$WORK_DIR/game.log")"
 }

@@ -165,13 +165,19 @@ open_context_menu() {
     fail "the context menu did not open within $(( 10 * WAIT_PATIENCE )) s"
 }
 
+# keys KEY...: presses each KEY (F2, Return, alt+x) with press_keys, which the tests' PRESS_KEYS names: the key
+# that carries the symbol, with only the modifiers named, as a player presses it. xdotool's key instead holds
+# whatever modifiers the keymap's first entry for the symbol's level names, and on xkb-data 2.48 (Debian
+# testing) that is Alt for a plain F-key: F2 arrives as Alt+F2.
+keys() { "${PRESS_KEYS:?PRESS_KEYS names press_keys of the build, tests/e2e/press_keys}" "$@"; }
+
 # answer_joke_box [SECONDS]: waits for the help's closing box (default 10 s), answers it with Return and waits
 # until it has gone.
 answer_joke_box() {
     local box
     box=$(wait_window "$JOKE_TITLE_PATTERN" "${1:-10}")
     xdotool windowfocus --sync "$box"
-    xdotool key Return
+    keys Return
     for _ in $(patience 100); do
         xdotool search --onlyvisible --name "$JOKE_TITLE_PATTERN" >/dev/null 2>&1 || break
         sleep 0.05
@@ -191,7 +197,7 @@ open_about() {
             [[ -n "$ABOUT" ]] && return 0
             sleep 0.05
         done
-        xdotool key Escape
+        keys Escape
         sleep 0.2
     done
     open_context_menu

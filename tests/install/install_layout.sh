@@ -15,9 +15,9 @@ fail() {
     failures=$((failures + 1))
 }
 
-for tool in desktop-file-validate appstreamcli appstream-util file; do
+for tool in desktop-file-validate appstreamcli file; do
     if ! command -v "$tool" >/dev/null; then
-        echo "FAIL: $tool is not installed (packages desktop-file-utils, appstream, appstream-util, file)"
+        echo "FAIL: $tool is not installed (packages desktop-file-utils, appstream, file)"
         exit 1
     fi
 done
@@ -108,11 +108,16 @@ if [ -f "$metainfo" ]; then
     [ $rc -eq 0 ] || fail "appstreamcli validate --pedantic"
     notes=$(echo "$out" | grep -E '^[EWIP]: ' | grep -Ev "$allowed" || true)
     [ -z "$notes" ] || fail "appstreamcli validate --pedantic notes more than the id's capitals:"$'\n'"$notes"
-    # The strict validate of appstream-util also wants a homepage that answers, and the default is a placeholder.
-    out=$(appstream-util validate-relax --nonet "$metainfo" 2>&1)
-    rc=$?
-    echo "appstream-util validate-relax: exit $rc: $out"
-    [ $rc -eq 0 ] || fail "appstream-util validate-relax"
+    # A second validator where the release has one (Debian testing has no appstream-util; install-deps.sh says
+    # so). Its strict validate also wants a homepage that answers, and the default is a placeholder.
+    if command -v appstream-util >/dev/null; then
+        out=$(appstream-util validate-relax --nonet "$metainfo" 2>&1)
+        rc=$?
+        echo "appstream-util validate-relax: exit $rc: $out"
+        [ $rc -eq 0 ] || fail "appstream-util validate-relax"
+    else
+        echo "appstream-util is not installed (not in every release): appstreamcli alone validated the metainfo"
+    fi
     provided=$(sed -n 's|.*<binary>\(.*\)</binary>.*|\1|p' "$metainfo")
     [ "$provided" = divavadi ] || fail "metainfo provides the binary '$provided', the program is divavadi"
     # The tree check also follows the launchable to the installed desktop entry.
