@@ -49,6 +49,8 @@ REREAD = "Insert+KP_Begin"
 # The review cursor to the cell above or below: Orca 43 has Insert (its modifier) with KP_4 and KP_6 for it;
 # Orca 48 takes those keys to the first cell of the line above or below, where a player goes on by KP_6.
 COLUMN_KEYS = {43: ("Insert+KP_Left", "Insert+KP_Right")}
+# The Orcas whose KP_Divide clicks the mouse: their own late click's press can cut what was said before it.
+CLICKS_THE_MOUSE = {43}
 # Orca takes a key pressed again within this many seconds (its doubleClickTimeout) for a double press, which
 # does something else (KP_Up twice spells the line) or nothing.
 DOUBLE_PRESS = 0.5
@@ -299,7 +301,20 @@ def main():
                 count = re.search(re.escape(win_prompt("%1")[0]).replace("%1", r"(\d+)"), " ".join(speech.new()))
                 if count and int(count[1]) != clicks:
                     raise Failure(f"the win prompt counts {count[1]} clicks, the player made {clicks}") from None
-                raise failure
+                # Orca 43 stops speaking when it hears of its own click's press, which may reach it after the
+                # prompt has come, cutting the prompt's reading and the winning move's words alike: a player
+                # who heard that cut re-reads the prompt (KP_8, then KP_7 for the line above), which asks the
+                # question with the count. The tile and its place are said where the focus comes back.
+                if orca not in CLICKS_THE_MOUSE or game.window("alert") is None:
+                    raise failure
+                review.cut.append(f"the win ({tile})")
+                speech.mark()
+                whole_seen = len(Speech(whole_file).lines())
+                key_here(LINE)
+                key_here(LINE_ABOVE)
+                parts = win_prompt(clicks)
+                heard = speech.hear(f"the prompt re-read by {LINE} and {LINE_ABOVE}: {parts}",
+                                    lambda lines: said(lines, *parts))
             whole = Speech(whole_file)
             whole.seen = whole_seen
             try:
