@@ -6,7 +6,8 @@
 #   build      then divavadi.exe, the suites and the installer in build/windows
 #   all        then the suites, the game and the installer under Wine (the default)
 #   ci         as all, in the C locale, but where the toolchain is not cached and building it would not end
-#              within DIVAVADI_CI_SECONDS_LEFT, says so in one line and stops with 0
+#              before DIVAVADI_CI_DEADLINE (seconds since 1970, as CI sets it), says so in one line and
+#              stops with 0
 #   test       as all, with ctest's own arguments: scripts/windows.sh test -R wine_game
 # build, all and ci pass the CMake options on to the configuration, as scripts/package.sh does:
 #   scripts/windows.sh build -DDIVAVADI_ABOUT_AUTHOR='Jana Nováková'
@@ -246,12 +247,13 @@ EOF
 step "toolchain"
 # A cold toolchain took 2410 CPU seconds here (user and system time, 15 cores, 8 jobs: 6 min 02 s), and
 # 19 min 30 s on 2 cores; the game, its suites and their run under Wine take about 3 minutes more on 2 cores.
-if [[ "$what" == ci && ! -f "$prefix/.complete" && -n "${DIVAVADI_CI_SECONDS_LEFT:-}" ]]; then
+if [[ "$what" == ci && ! -f "$prefix/.complete" && -n "${DIVAVADI_CI_DEADLINE:-}" ]]; then
+    seconds_left=$(( DIVAVADI_CI_DEADLINE - $(date +%s) ))
     cores=$(( jobs < $(nproc) ? jobs : $(nproc) ))
     needed=$(( 2410 * 105 / 100 / cores + 180 ))
-    if (( needed > DIVAVADI_CI_SECONDS_LEFT )); then
+    if (( needed > seconds_left )); then
         echo "windows: skipped: the toolchain is not cached and a cold build takes about $(( needed / 60 )) min on" \
-            "$cores cores, more than the $(( DIVAVADI_CI_SECONDS_LEFT / 60 )) min CI has left (build it once with" \
+            "$cores cores, more than the $(( seconds_left / 60 )) min CI has left (build it once with" \
             "scripts/windows.sh toolchain)"
         trap - EXIT
         exit 0
