@@ -28,14 +28,6 @@ click() {
     read -r x y < <(cell_centre "$1")
     xdotool mousemove --window "$WINDOW" "$x" $(( menu_height + y )) click --repeat "${3:-1}" --delay 60 "${2:-1}"
 }
-# The context menu is an override-redirect window of the game's.
-menus_open() {
-    local count=0 id
-    for id in $(xdotool search --onlyvisible --classname '^divavadi$' 2>/dev/null); do
-        grep -q 'Override Redirect State: yes' <<<"$(xwininfo -id "$id")" && count=$((count + 1))
-    done
-    echo "$count"
-}
 wait_menu() {
     for _ in $(patience 100); do
         [[ $(menus_open) -eq 1 ]] && return 0
