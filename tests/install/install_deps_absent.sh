@@ -16,10 +16,15 @@ fail() {
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/bin"
-# INSTALLED: packages dpkg has; ABSENT: packages the lists have no candidate for; FETCHED: lists there.
+# INSTALLED: packages dpkg has (all: every package but the absent ones); ABSENT: packages the lists have no
+# candidate for; FETCHED: lists there.
 cat >"$work/bin/dpkg-query" <<'EOF'
 #!/bin/sh
-grep -qxF "$3" "$STUBS/installed" && printf 'install ok installed'
+if grep -qxF all "$STUBS/installed"; then
+    grep -qxF "$3" "$STUBS/absent" || printf 'install ok installed'
+else
+    grep -qxF "$3" "$STUBS/installed" && printf 'install ok installed'
+fi
 EOF
 cat >"$work/bin/apt-cache" <<'EOF'
 #!/bin/sh
@@ -67,11 +72,8 @@ check_case() {
     ! grep -qw -- "$left" <<<"$install" || fail "$name: apt-get was asked for $left: $install"
 }
 
-bench_but_hyperfine="cmake make ninja-build g++ qt6-base-dev libjpeg62-turbo-dev libxcb1-dev libxcb-randr0-dev
-fonts-dejavu-core libbenchmark-dev xvfb libx11-dev libxdamage-dev libxtst-dev"
-bench_but_hyperfine=${bench_but_hyperfine//$'\n'/ }
 #          name                 installed              absent                      fetched line update install      left out
-check_case only-absent-missing  "$bench_but_hyperfine" hyperfine                   yes     yes  no     ''           hyperfine
+check_case only-absent-missing  all                    hyperfine                   yes     yes  no     ''           hyperfine
 check_case absent-among-missing "cmake"                hyperfine                   yes     yes  yes    xvfb         hyperfine
 check_case lists-never-fetched  "cmake"                hyperfine                   no      yes  yes    xvfb         hyperfine
 check_case a-must-have-absent   "cmake"                "hyperfine libx11-dev"      yes     yes  yes    libx11-dev   hyperfine
