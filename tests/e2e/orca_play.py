@@ -144,7 +144,9 @@ def said(lines, *parts):
 
 
 def key(window, name):
-    subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
+    """A key to the window, once the window manager has activated it and the X server gives it the keyboard:
+    press_keys's key goes to the keyboard's window, which on a busy machine can lag behind the activation."""
+    subprocess.run(["xdotool", "windowactivate", "--sync", window, "windowfocus", "--sync", window], check=True)
     key_here(name)
 
 
