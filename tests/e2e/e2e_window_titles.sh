@@ -13,10 +13,10 @@ title_of() {
 }
 
 # find_titled TITLE SECONDS: a visible window of the game's whose _NET_WM_NAME (UTF-8 in every locale) is
-# TITLE, waiting up to SECONDS; prints its id, or nothing.
+# TITLE, waiting up to SECONDS times WAIT_PATIENCE; prints its id, or nothing.
 find_titled() {
     local candidate
-    for _ in $(seq $(( $2 * 20 ))); do
+    for _ in $(patience $(( $2 * 20 ))); do
         for candidate in $(xdotool search --onlyvisible --class '^Divavadi$' 2>/dev/null || true); do
             # A menu may close between the search and the look.
             [[ $(title_of "$candidate" _NET_WM_NAME 2>/dev/null) == "$1" ]] && { echo "$candidate"; return 0; }
@@ -29,7 +29,7 @@ find_titled() {
 # WM_NAME too, and xdotool's search by name finds it, shown or hidden again by then (the help-wait window
 # hides itself when its sequence ends, which on a busy machine can come first). Prints its id.
 titled() {
-    local id=${4:-$(find_titled "$2" $(( 10 * WAIT_PATIENCE )))}
+    local id=${4:-$(find_titled "$2" 10)}
     [[ -n "$id" ]] || fail "$case_name: no $1 window titled '$2' in _NET_WM_NAME within $(( 10 * WAIT_PATIENCE )) s"
     local text
     text=$(title_of "$id" WM_NAME)

@@ -192,7 +192,7 @@ open_about() {
     for _ in 1 2; do
         open_context_menu
         xdotool key Cyrillic_o
-        for _ in $(seq 40); do
+        for _ in $(patience 40); do
             ABOUT=$(xdotool search --onlyvisible --name "$ABOUT_TITLE_PATTERN" 2>/dev/null | head -n1 || true)
             [[ -n "$ABOUT" ]] && return 0
             sleep 0.05
