@@ -11,11 +11,7 @@ set -uo pipefail
 source_dir=$1
 here=$(cd "$(dirname "$0")" && pwd)
 app_id=org.divavadi.Divavadi
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/checks.sh"
 
 # Pedantic lintian notes the package keeps, each with its reason, as "TAG<TAB>REASON". Errors and warnings are
 # never allowed; today lintian prints nothing at all, so the list is empty.
@@ -202,8 +198,4 @@ grep -qF "\"divavadi $version\"" <<<"$header" || fail "the manual page's header 
 [ "$(basename "$tarball")" = "divavadi-$version.tar.xz" ] || fail "the source tarball is $(basename "$tarball")"
 echo "versions: package $version, --version '$said', metainfo $release, changelog '$changelog', $(basename "$tarball")"
 
-if [ $failures -ne 0 ]; then
-    echo "deb package: $failures check(s) failed"
-    exit 1
-fi
-echo "deb package: all checks passed"
+checks_done "deb package" "all checks passed"

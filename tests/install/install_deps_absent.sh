@@ -7,11 +7,7 @@
 set -uo pipefail
 
 source_dir=$1
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/checks.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -79,8 +75,4 @@ check_case lists-never-fetched  "cmake"                hyperfine                
 check_case a-must-have-absent   "cmake"                "hyperfine libx11-dev"      yes     yes  yes    libx11-dev   hyperfine
 check_case release-has-it       "cmake"                ''                          yes     no   yes    hyperfine    nothing-left
 
-if ((failures)); then
-    echo "$failures failures"
-    exit 1
-fi
-echo "install-deps.sh: a package the release lacks is left out with one line, the rest installed"
+checks_done "install-deps.sh" "a package the release lacks is left out with one line, the rest installed"

@@ -9,11 +9,7 @@ build=$1
 config=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 app_id=org.divavadi.Divavadi
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/checks.sh"
 
 for tool in desktop-file-validate appstreamcli file; do
     if ! command -v "$tool" >/dev/null; then
@@ -138,8 +134,4 @@ else
     fail "$bindir/divavadi is not installed or not executable"
 fi
 
-if [ $failures -ne 0 ]; then
-    echo "install layout: $failures check(s) failed"
-    exit 1
-fi
-echo "install layout: all checks passed"
+checks_done "install layout" "all checks passed"

@@ -7,11 +7,7 @@ set -uo pipefail
 
 source_dir=$1
 version=$2
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/checks.sh"
 command -v dpkg-parsechangelog >/dev/null || { echo "FAIL: dpkg-parsechangelog is not installed (dpkg-dev)"; exit 1; }
 
 work=$(mktemp -d)
@@ -78,8 +74,4 @@ refuse no-such-day "'2026-02-30': that month has no day 30"
 grep -v "^$version (" "$work/NEWS.orig" >"$tree/NEWS"
 refuse no-entry "NEWS has no release entry"
 
-if [ $failures -ne 0 ]; then
-    echo "news: $failures check(s) failed"
-    exit 1
-fi
-echo "news: the changelog follows NEWS, and a NEWS that disagrees stops the configuration"
+checks_done "news" "the changelog follows NEWS, and a NEWS that disagrees stops the configuration"

@@ -9,11 +9,7 @@ set -uo pipefail
 source_dir=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/checks.sh"
 
 root=$work/src
 mkdir -p "$root/scripts" "$work/bin"
@@ -90,8 +86,4 @@ fi
     fail "the refusal is not package's one line:"$'\n'"$printed"
 [[ "$(contents "$out")" == "$before" ]] || fail "the refused run changed the folder:"$'\n'"$(contents "$out")"
 
-if ((failures)); then
-    echo "$failures failure(s)"
-    exit 1
-fi
-echo "package.sh replaced only its own package, and a failed or refused run left the folder as it was"
+checks_done "package.sh" "replaced only its own package, and a failed or refused run left the folder as it was"

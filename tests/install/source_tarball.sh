@@ -11,11 +11,7 @@ set -uo pipefail
 
 source_dir=$1
 version=$2
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/checks.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -243,8 +239,4 @@ for stop in $(seq $stops); do
     rm -rf "$term"
 done
 
-if [ $failures -ne 0 ]; then
-    echo "source tarball: $failures check(s) failed"
-    exit 1
-fi
-echo "source tarball: all checks passed"
+checks_done "source tarball" "all checks passed"

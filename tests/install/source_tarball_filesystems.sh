@@ -24,11 +24,7 @@ if [ "${DIVAVADI_TARBALL_NAMESPACE:-}" != 1 ]; then
     exit $skip
 fi
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/checks.sh"
 
 work=$(mktemp -d)
 trap 'umount -q "$work/tmpfs" "$work/full"; rm -rf "$work"' EXIT
@@ -88,8 +84,4 @@ echo "into a full file system: $(grep -m 1 -i 'space' "$work/full.log")"
 [ -z "$(ls -A "$work/full/out")" ] || fail "a run into a full file system left: $(ls -A "$work/full/out")"
 [ -z "$(ls -A "$work/full-tmp")" ] || fail "a run into a full file system left in TMPDIR: $(ls -A "$work/full-tmp")"
 
-if [ $failures -ne 0 ]; then
-    echo "tarball file systems: $failures check(s) failed"
-    exit 1
-fi
-echo "tarball file systems: the same bytes on both, and a full one left as it was"
+checks_done "tarball file systems" "the same bytes on both, and a full one left as it was"

@@ -7,11 +7,7 @@ set -uo pipefail
 
 binary=$1
 source_dir=$2
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/checks.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -66,8 +62,4 @@ else
     fail "README.md asks for Qt '${stated}' or later, CMakeLists.txt for '${wanted}'"
 fi
 
-if [ $failures -ne 0 ]; then
-    echo "stated figures: $failures check(s) failed"
-    exit 1
-fi
-echo "stated figures: NEWS, the README and the manual page give the game's own ranges"
+checks_done "stated figures" "NEWS, the README and the manual page give the game's own ranges"
