@@ -6,15 +6,32 @@ source_dir=${1:?usage: lint.sh SOURCE_DIR BUILD_DIR}
 build_dir=${2:?usage: lint.sh SOURCE_DIR BUILD_DIR}
 cd "$source_dir"
 
-# Every shell script and Python file of the tree, named so or known by its first line (.ci/run).
-mapfile -t shell_scripts < <({ git ls-files '*.sh'; git grep -I -n -E '^#!.*(bash|/sh)' | sed -n 's/:1:.*//p'; } | sort -u)
-mapfile -t python < <({ git ls-files '*.py'; git grep -I -n -E '^#!.*python' | sed -n 's/:1:.*//p'; } | sort -u)
+# The tree's files: git's list in a clone; else, in a source tarball or a root with no git, every file but the
+# builds'.
+if command -v git >/dev/null && git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    mapfile -t files < <(git ls-files)
+else
+    mapfile -t files < <(find . \( -path ./build -o -path ./.git \) -prune -o -type f -print | sed 's|^\./||' | sort)
+fi
+# named NAME-REGEX FIRST-LINE-REGEX: the files named so, or whose first line is so (.ci/run), once each.
+named() {
+    local file
+    {
+        printf '%s\n' "${files[@]}" | grep -E "$1"
+        for file in "${files[@]}"; do
+            grep -aqE "$2" <<<"$(head -n1 "$file" 2>/dev/null)" && echo "$file"
+        done
+    } | sort -u
+}
+# Every shell script and Python file of the tree.
+mapfile -t shell_scripts < <(named '\.sh$' '^#!.*(bash|/sh)')
+mapfile -t python < <(named '\.py$' '^#!.*python')
 printf '%s\n' "${shell_scripts[@]}" | xargs -P "$(nproc)" -n 4 shellcheck
 echo "shellcheck: ${#shell_scripts[@]} files clean"
 pyflakes3 "${python[@]}"
 echo "pyflakes: ${#python[@]} files clean"
 
-mapfile -t sources < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find game jpeg ui access startup resources tests bench -name '*.cpp' -o -name '*.h')
+mapfile -t sources < <(printf '%s\n' "${files[@]}" | grep -E '\.(cpp|h)$')
 clang-format --dry-run -Werror "${sources[@]}"
 echo "clang-format: ${#sources[@]} files clean"
 
