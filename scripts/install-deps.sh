@@ -61,9 +61,11 @@ fresh=(debootstrap xvfb xdotool git)
 # qt6-base-dev and libjpeg62-turbo-dev have, nasm for libjpeg-turbo's SIMD code,
 # GoogleTest's sources for the cross-built suites, Wine and a private Xvfb to run them, NSIS for the installer.
 # Wine only recommends its fonts (MS Sans Serif among them) and the X extensions its display driver uses.
-# xwd (x11-apps) reads the windows' pixels; the bell listener is built for this machine with libx11-dev;
+# xwd (x11-apps) reads the windows' pixels; the bell listener is built for this machine with libx11-dev, the
+# game's facts for the suites with pkg-config's Qt flags;
 # openbox is the window manager the runs have, as Windows has one.
-windows=(cmake ninja-build g++ dpkg-dev xz-utils perl qt6-base-dev qt6-base-dev-tools libjpeg62-turbo-dev nasm
+windows=(cmake ninja-build g++ dpkg-dev xz-utils perl pkg-config qt6-base-dev qt6-base-dev-tools libjpeg62-turbo-dev
+         nasm
          g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine64 fonts-wine
          libxrender1 libxrandr2 libxi6 libxcursor1 libxfixes3 libxinerama1 libxcomposite1
          xvfb xdotool x11-utils x11-apps libx11-dev openbox nsis)

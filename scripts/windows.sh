@@ -267,6 +267,12 @@ step "build"
 # The bell listener of the Linux suites, for this machine: it hears the X bell that Wine's MessageBeep rings.
 mkdir -p "$build_dir/host"
 g++ -O2 -Wall -Wextra -Werror -o "$build_dir/host/bell_listener" tests/e2e/bell_listener.cpp -lX11
+# The game's facts the suites' scripts know its windows by, as a Linux build writes them: print_facts run here.
+# shellcheck disable=SC2046  # pkg-config's flags are words of their own
+g++ -std=c++17 -Wall -Wextra -Werror -fPIC -Iui -Igame $(pkg-config --cflags Qt6Core) -o "$build_dir/host/print_facts" \
+    tests/harness/print_facts.cpp $(pkg-config --libs Qt6Core)
+"$build_dir/host/print_facts" "$build_dir/host/facts.sh"
+export DIVAVADI_FACTS=$build_dir/host/facts.sh
 cmake -S . -B "$build_dir" -G Ninja --log-level=WARNING -DCMAKE_TOOLCHAIN_FILE="$qt_toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DDIVAVADI_WERROR=ON -DBUILD_TESTING=ON -DDIVAVADI_LINT=OFF \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$repo/tests/wine/run-suite.sh" \
